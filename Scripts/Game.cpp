@@ -1,0 +1,1 @@
+namespace TavikGame { int GameLibraryAnchor() { return 0; } }

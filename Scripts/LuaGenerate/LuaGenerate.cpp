@@ -1,0 +1,1 @@
+namespace TavikGame { int LuaGenerateAnchor() { return 0; } }

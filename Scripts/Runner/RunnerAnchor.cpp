@@ -1,0 +1,1 @@
+namespace TavikGame { int RunnerAnchor() { return 0; } }

@@ -1,0 +1,4 @@
+// Anchor of the framework library.
+namespace VornEngine {
+const char* FrameworkName() { return "VornEngine"; }
+}

@@ -1,0 +1,1 @@
+// Keeps the generated-code library non-empty before any schema exists.

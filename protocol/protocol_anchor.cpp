@@ -1,0 +1,1 @@
+namespace TavikGame::PB { int ProtocolLibraryAnchor() { return 0; } }
