@@ -27,6 +27,14 @@ public:
     static void LogAssert(std::string_view text);
     static void LogException(std::string_view text, std::string_view stackTrace = {});
     static void Write(LogType type, std::string_view text, std::string_view stackTrace = {});
+    /// "{0}"-style formatted variants (host/Format.h); defined in host/LogFormat.h,
+    /// which callers include.
+    template <class... A>
+    static void LogFormat(std::string_view format, const A&... args);
+    template <class... A>
+    static void LogWarningFormat(std::string_view format, const A&... args);
+    template <class... A>
+    static void LogErrorFormat(std::string_view format, const A&... args);
 
     /// The global switch. Off: nothing is written, no hook runs. On by default.
     static void SetLoggerEnabled(bool enabled);

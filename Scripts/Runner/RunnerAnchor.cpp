@@ -1,1 +1,0 @@
-namespace TavikGame { int RunnerAnchor() { return 0; } }

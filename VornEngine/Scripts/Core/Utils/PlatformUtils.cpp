@@ -1,0 +1,7 @@
+#include "Core/Utils/PlatformUtils.h"
+
+namespace VornEngine {
+
+std::string PlatformUtils::PlatformId() { return "Android"; }
+
+} // namespace VornEngine

@@ -1,0 +1,598 @@
+#include "Core/Utils/ZipUtils.h"
+#include "core/utils/ShellSupport.h"
+#include "host/util/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using VornEngine::ZipUtils;
+using namespace TestSupport;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingUnzip : public ZipUtils::UnzipCallback {
+public:
+    std::vector<std::string> events;
+    std::vector<ZipUtils::ZipEntry> entries;
+    std::function<bool(const ZipUtils::ZipEntry&)> filter;
+    int finishedCount = 0;
+    bool lastResult = false;
+
+    bool OnPreUnzip(const ZipUtils::ZipEntry& entry) override {
+        events.push_back("pre " + entry.name);
+        entries.push_back(entry);
+        return filter ? filter(entry) : true;
+    }
+    void OnPostUnzip(const ZipUtils::ZipEntry& entry) override { events.push_back("post " + entry.name); }
+    void OnFinished(bool result) override {
+        events.push_back(result ? "finished true" : "finished false");
+        ++finishedCount;
+        lastResult = result;
+    }
+};
+
+class RecordingZip : public ZipUtils::ZipCallback {
+public:
+    std::vector<std::string> events;
+    std::function<bool(const ZipUtils::ZipEntry&)> filter;
+    int finishedCount = 0;
+
+    bool OnPreZip(const ZipUtils::ZipEntry& entry) override {
+        events.push_back("pre " + entry.name);
+        return filter ? filter(entry) : true;
+    }
+    void OnPostZip(const ZipUtils::ZipEntry& entry) override {
+        events.push_back("post " + entry.name + " " + std::to_string(entry.size));
+    }
+    void OnFinished(bool result) override {
+        events.push_back(result ? "finished true" : "finished false");
+        ++finishedCount;
+    }
+};
+
+enum class Form { File, Stream, Memory };
+
+std::string FormName(Form form) {
+    switch (form) {
+    case Form::File: return "File";
+    case Form::Stream: return "Stream";
+    case Form::Memory: return "Memory";
+    }
+    return "?";
+}
+
+bool UnzipWith(Form form, const fs::path& archive, const fs::path& out, ZipUtils::UnzipCallback* callback,
+               const std::string& password = "") {
+    switch (form) {
+    case Form::File:
+        return ZipUtils::UnzipFile(archive.string(), out.string(), password, callback);
+    case Form::Stream: {
+        std::ifstream in(archive, std::ios::binary);
+        return ZipUtils::UnzipFile(&in, out.string(), password, callback);
+    }
+    case Form::Memory: {
+        std::string bytes = ReadFileBytes(archive);
+        std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+        return ZipUtils::UnzipFile(std::span<const std::uint8_t>(data), out.string(), password, callback);
+    }
+    }
+    return false;
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 engine(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(engine() & 0xFF);
+    return bytes;
+}
+
+std::string RandomText(std::size_t size, unsigned seed) {
+    std::mt19937 engine(seed);
+    std::string text(size, 'a');
+    for (char& c : text)
+        c = static_cast<char>('a' + engine() % 26);
+    return text;
+}
+
+// Writes an archive with Python's zipfile: entries in the given order, each a
+// name and a content; a name ending in "/" is a folder entry.
+void PythonZip(const fs::path& folder, const fs::path& archive, const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string script = "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n";
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        script += "z.writestr(sys.argv[" + std::to_string(2 + 2 * i) + "], sys.argv[" + std::to_string(3 + 2 * i) + "])\n";
+    script += "z.close()\n";
+    std::vector<std::string> args{archive.string()};
+    for (const auto& [name, content] : entries) {
+        args.push_back(name);
+        args.push_back(content);
+    }
+    CommandResult result = RunPython(folder, script, args);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+}
+
+// The archive's entry names in archive order, as the unzip tool lists them.
+std::vector<std::string> ListEntries(const fs::path& archive) {
+    CommandResult result = RunCommand("unzip -Z1 " + Quote(archive.string()));
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    return Lines(result.output);
+}
+
+class ZipTree : public ::testing::TestWithParam<Form> {
+protected:
+    // A tree with nested folders, an empty folder, a top-level file and one
+    // file bigger than the copy buffer.
+    void MakeTree() {
+        WriteFileBytes(dir / "src/top.txt", "top level");
+        WriteFileBytes(dir / "src/Android/config/VersionConfig.json", "{\"large\":1}");
+        WriteFileBytes(dir / "src/Android/lua/test.bytes", RandomBytes(3 * ZipUtils::COPY_BUFFER_SIZE + 17, 7));
+        WriteFileBytes(dir / "src/Android/lua/deep/er/x.lua", "return 1");
+        fs::create_directories(dir / "src/Android/empty");
+    }
+    TempDir dir;
+    LogCapture log;
+};
+
+TEST_P(ZipTree, ZipRecursiveArchiveUnpacksEntryByEntry) {
+    MakeTree();
+    CommandResult made = RunCommand("cd " + Quote((dir / "src").string()) + " && zip -q -r ../a.zip top.txt Android");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::vector<std::string> names = ListEntries(dir / "a.zip");
+    ASSERT_THAT(names, ::testing::Contains("Android/lua/deep/er/"));
+
+    RecordingUnzip callback;
+    EXPECT_TRUE(UnzipWith(GetParam(), dir / "a.zip", dir / "out", &callback)) << FormName(GetParam());
+
+    // Archive order: every entry is offered, each file is reported right after it was written.
+    std::vector<std::string> expected;
+    for (const std::string& name : names) {
+        expected.push_back("pre " + name);
+        if (name.back() != '/')
+            expected.push_back("post " + name);
+    }
+    expected.push_back("finished true");
+    EXPECT_THAT(callback.events, ElementsAreArray(expected));
+    EXPECT_EQ(callback.finishedCount, 1);
+    EXPECT_EQ(FilesBelow(dir / "out"), FilesBelow(dir / "src"));
+    for (const std::string& file : FilesBelow(dir / "src"))
+        EXPECT_EQ(ReadFileBytes(dir / "out" / file), ReadFileBytes(dir / "src" / file)) << file;
+    EXPECT_TRUE(fs::is_directory(dir / "out/Android/empty"));
+    // The entries carry what the archive says about them.
+    for (const auto& entry : callback.entries) {
+        EXPECT_EQ(entry.isDirectory, entry.name.back() == '/') << entry.name;
+        if (entry.name == "Android/lua/test.bytes") {
+            EXPECT_EQ(entry.size, static_cast<std::int64_t>(3 * ZipUtils::COPY_BUFFER_SIZE + 17));
+        }
+    }
+    EXPECT_THAT(log.Errors(), IsEmpty());
+}
+
+TEST_P(ZipTree, NestedFilesWithoutFolderEntriesFail) {
+    MakeTree();
+    // -D leaves the folder entries out: the nested files have nowhere to go.
+    CommandResult made = RunCommand("cd " + Quote((dir / "src").string()) + " && zip -q -r -D ../nodirs.zip top.txt Android");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::vector<std::string> names = ListEntries(dir / "nodirs.zip");
+    ASSERT_EQ(names.front(), "top.txt");
+
+    RecordingUnzip callback;
+    EXPECT_FALSE(UnzipWith(GetParam(), dir / "nodirs.zip", dir / "out", &callback)) << FormName(GetParam());
+    // The top-level file was written and stays; the first nested file could not be created.
+    EXPECT_THAT(callback.events, ElementsAre("pre top.txt", "post top.txt", "pre " + names[1], "finished false"));
+    EXPECT_EQ(callback.finishedCount, 1);
+    EXPECT_THAT(FilesBelow(dir / "out"), ElementsAre("top.txt"));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_THAT(log.Errors()[0], StartsWith("[ZipUtility.UnzipFile]: cannot create '"));
+    EXPECT_NE(log.Errors()[0].find("No such file or directory"), std::string::npos) << log.Errors()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ZipTree, ::testing::Values(Form::File, Form::Stream, Form::Memory),
+                         [](const auto& info) { return FormName(info.param); });
+
+class ZipUnzip : public ::testing::Test {
+protected:
+    TempDir dir;
+    LogCapture log;
+};
+
+TEST_F(ZipUnzip, FolderEntryThenFile) {
+    PythonZip(dir.path(), dir / "d.zip", {{"d/", ""}, {"d/f.txt", "content"}});
+    RecordingUnzip callback;
+    EXPECT_TRUE(ZipUtils::UnzipFile((dir / "d.zip").string(), (dir / "out").string(), "", &callback));
+    EXPECT_THAT(callback.events, ElementsAre("pre d/", "pre d/f.txt", "post d/f.txt", "finished true"));
+    EXPECT_EQ(ReadFileBytes(dir / "out/d/f.txt"), "content");
+}
+
+TEST_F(ZipUnzip, SameArchiveWithoutTheFolderEntryFails) {
+    PythonZip(dir.path(), dir / "f.zip", {{"d/f.txt", "content"}});
+    RecordingUnzip callback;
+    EXPECT_FALSE(ZipUtils::UnzipFile((dir / "f.zip").string(), (dir / "out").string(), "", &callback));
+    EXPECT_THAT(callback.events, ElementsAre("pre d/f.txt", "finished false"));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_THAT(log.Errors()[0], StartsWith("[ZipUtility.UnzipFile]: "));
+    EXPECT_THAT(FilesBelow(dir / "out"), IsEmpty());
+}
+
+TEST_F(ZipUnzip, RefusingEveryEntryWritesNothing) {
+    PythonZip(dir.path(), dir / "a.zip", {{"a.txt", "1"}, {"d/", ""}, {"d/b.txt", "2"}});
+    RecordingUnzip callback;
+    callback.filter = [](const ZipUtils::ZipEntry&) { return false; };
+    EXPECT_TRUE(ZipUtils::UnzipFile((dir / "a.zip").string(), (dir / "out").string(), "", &callback));
+    EXPECT_THAT(callback.events, ElementsAre("pre a.txt", "pre d/", "pre d/b.txt", "finished true"));
+    EXPECT_TRUE(fs::is_directory(dir / "out")); // the output folder is made either way
+    EXPECT_THAT(FilesBelow(dir / "out"), IsEmpty());
+}
+
+TEST_F(ZipUnzip, OverwritesExistingFiles) {
+    WriteFileBytes(dir / "out/a.txt", "old and longer content");
+    PythonZip(dir.path(), dir / "a.zip", {{"a.txt", "new"}});
+    EXPECT_TRUE(ZipUtils::UnzipFile((dir / "a.zip").string(), (dir / "out").string()));
+    EXPECT_EQ(ReadFileBytes(dir / "out/a.txt"), "new");
+    EXPECT_THAT(FilesBelow(dir / "out"), ElementsAre("a.txt")); // no temporary file left behind
+}
+
+TEST_F(ZipUnzip, DotsInsideNamesStayLegal) {
+    PythonZip(dir.path(), dir / "dots.zip",
+              {{"v1..2.txt", "a"}, {"..hidden", "b"}, {"d.../", ""}, {"d.../x..", "c"}, {"./e.txt", "e"}, {"d.../../f.txt", "f"}});
+    RecordingUnzip callback;
+    EXPECT_TRUE(ZipUtils::UnzipFile((dir / "dots.zip").string(), (dir / "out").string(), "", &callback));
+    EXPECT_THAT(FilesBelow(dir / "out"), ElementsAre("..hidden", "d.../x..", "e.txt", "f.txt", "v1..2.txt"));
+    EXPECT_THAT(log.Errors(), IsEmpty());
+}
+
+struct SlipCase {
+    std::string label;
+    std::string name; // "%OUTSIDE%" is replaced by an absolute path beside the output folder
+};
+
+class ZipSlip : public ::testing::TestWithParam<SlipCase> {};
+
+TEST_P(ZipSlip, EntriesOutsideTheOutputFolderAreRefused) {
+    TempDir dir;
+    LogCapture log;
+    std::string name = GetParam().name;
+    const std::string outside = (dir / "outside.txt").string();
+    if (auto at = name.find("%OUTSIDE%"); at != std::string::npos)
+        name.replace(at, 9, outside);
+    // A harmless entry first: the refusal must come before anything is written.
+    PythonZip(dir.path(), dir / "slip.zip", {{"first.txt", "ok"}, {name, "escaped"}});
+    if (GetParam().label == "Nul") {
+        // zipfile cuts names at a NUL, so the NUL is patched into the bytes afterwards.
+        std::string bytes = ReadFileBytes(dir / "slip.zip");
+        for (std::size_t at = bytes.find("nul#name"); at != std::string::npos; at = bytes.find("nul#name", at))
+            bytes[at + 3] = '\0';
+        WriteFileBytes(dir / "slip.zip", bytes);
+    }
+    fs::create_directories(dir / "work");
+    const fs::path out = dir / "work/out";
+
+    for (Form form : {Form::File, Form::Stream, Form::Memory}) {
+        RecordingUnzip callback;
+        EXPECT_FALSE(UnzipWith(form, dir / "slip.zip", out, &callback)) << FormName(form);
+        EXPECT_THAT(callback.events, ElementsAre("finished false")) << FormName(form);
+    }
+    EXPECT_THAT(FilesBelow(dir.path()), ElementsAre("fixture.py", "slip.zip")); // nothing written anywhere
+    EXPECT_FALSE(fs::exists(outside));
+    ASSERT_EQ(log.Errors().size(), 3u);
+    for (const std::string& error : log.Errors())
+        EXPECT_THAT(error, StartsWith("[ZipUtility.UnzipFile]: entry ")) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ZipSlip,
+                         ::testing::Values(SlipCase{"ParentFolder", "../x"},            //
+                                           SlipCase{"Absolute", "%OUTSIDE%"},           // e.g. /tmp/x
+                                           SlipCase{"ClimbsOutLater", "a/../../x"},     //
+                                           SlipCase{"DeepClimb", "a/b/../../../../x"},  //
+                                           SlipCase{"Backslashes", "a\\..\\..\\x"},     //
+                                           SlipCase{"DriveLetter", "C:x"},              //
+                                           SlipCase{"DriveRoot", "C:/x"},               //
+                                           SlipCase{"Nul", "nul#name/../../x"},         //
+                                           SlipCase{"ParentFolderEntry", "../up/"}),
+                         [](const auto& info) { return info.param.label; });
+
+TEST_F(ZipUnzip, AbsoluteEntryLogsItsReason) {
+    PythonZip(dir.path(), dir / "abs.zip", {{"/tmp/x", "escaped"}});
+    RecordingUnzip callback;
+    EXPECT_FALSE(ZipUtils::UnzipFile((dir / "abs.zip").string(), (dir / "out").string(), "", &callback));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.Errors()[0], "[ZipUtility.UnzipFile]: entry '/tmp/x' is an absolute path");
+}
+
+TEST_F(ZipUnzip, EntryDescribesTheStoredItem) {
+    CommandResult made = RunPython(dir.path(), R"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)
+z.writestr(zipfile.ZipInfo('d/', date_time=(2021, 3, 4, 5, 6, 8)), '')
+z.writestr(zipfile.ZipInfo('d/f.txt', date_time=(1999, 12, 31, 23, 59, 58)), 'x' * 1000)
+z.close()
+)", {(dir / "t.zip").string()});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    RecordingUnzip callback;
+    ASSERT_TRUE(ZipUtils::UnzipFile((dir / "t.zip").string(), (dir / "out").string(), "", &callback));
+    ASSERT_EQ(callback.entries.size(), 2u);
+    using namespace std::chrono;
+    EXPECT_TRUE(callback.entries[0].isDirectory);
+    EXPECT_EQ(callback.entries[0].size, 0);
+    EXPECT_EQ(callback.entries[0].dateTime, local_days{year{2021} / 3 / 4} + hours{5} + minutes{6} + seconds{8});
+    EXPECT_FALSE(callback.entries[1].isDirectory);
+    EXPECT_EQ(callback.entries[1].size, 1000);
+    EXPECT_EQ(callback.entries[1].dateTime, local_days{year{1999} / 12 / 31} + hours{23} + minutes{59} + seconds{58});
+}
+
+TEST_F(ZipUnzip, InvalidArgumentsFinishFalseAtOnce) {
+    PythonZip(dir.path(), dir / "a.zip", {{"a.txt", "1"}});
+    RecordingUnzip a, b, c, d, e;
+    EXPECT_FALSE(ZipUtils::UnzipFile(static_cast<std::istream*>(nullptr), (dir / "out").string(), "", &a));
+    std::ifstream in(dir / "a.zip", std::ios::binary);
+    EXPECT_FALSE(ZipUtils::UnzipFile(&in, "", "", &b));
+    EXPECT_FALSE(ZipUtils::UnzipFile(std::string(), (dir / "out").string(), "", &c));
+    EXPECT_FALSE(ZipUtils::UnzipFile((dir / "a.zip").string(), std::string(), "", &d));
+    EXPECT_FALSE(ZipUtils::UnzipFile(std::span<const std::uint8_t>(), "", "", &e));
+    for (RecordingUnzip* callback : {&a, &b, &c, &d, &e})
+        EXPECT_THAT(callback->events, ElementsAre("finished false"));
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    // Without a callback the result is still reported.
+    EXPECT_FALSE(ZipUtils::UnzipFile(static_cast<std::istream*>(nullptr), (dir / "out").string()));
+}
+
+TEST_F(ZipUnzip, MissingArchiveFileIsLogged) {
+    RecordingUnzip callback;
+    EXPECT_FALSE(ZipUtils::UnzipFile((dir / "none.zip").string(), (dir / "out").string(), "", &callback));
+    EXPECT_THAT(callback.events, ElementsAre("finished false"));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_THAT(log.Errors()[0], StartsWith("[ZipUtility.UnzipFile]: cannot open '"));
+}
+
+class ZipDamaged : public ::testing::TestWithParam<Form> {};
+
+TEST_P(ZipDamaged, UnreadableArchiveFinishesFalse) {
+    TempDir dir;
+    LogCapture log;
+    WriteFileBytes(dir / "garbage.zip", RandomBytes(5000, 3));
+    PythonZip(dir.path(), dir / "good.zip", {{"a.txt", std::string(4000, 'a')}, {"b.txt", "b"}});
+    std::string good = ReadFileBytes(dir / "good.zip");
+    WriteFileBytes(dir / "truncated.zip", good.substr(0, good.size() / 2));
+    WriteFileBytes(dir / "empty.zip", "");
+
+    for (const char* name : {"garbage.zip", "truncated.zip", "empty.zip"}) {
+        RecordingUnzip callback;
+        EXPECT_FALSE(UnzipWith(GetParam(), dir / name, dir / "out", &callback)) << name;
+        EXPECT_THAT(callback.events, ElementsAre("finished false")) << name;
+    }
+    EXPECT_EQ(log.Errors().size(), 3u);
+    for (const std::string& error : log.Errors())
+        EXPECT_THAT(error, StartsWith("[ZipUtility.UnzipFile]: "));
+}
+
+TEST_P(ZipDamaged, DamagedEntryDataFailsAndKeepsTheOldFile) {
+    TempDir dir;
+    LogCapture log;
+    const std::string content = RandomText(20000, 11) + std::string(20000, 'z');
+    PythonZip(dir.path(), dir / "good.zip", {{"a.txt", "first"}, {"b.bin", content}});
+    std::string bytes = ReadFileBytes(dir / "good.zip");
+    // Flip bytes in the middle of b.bin's compressed data (behind its local header).
+    std::size_t header = bytes.find("b.bin");
+    ASSERT_NE(header, std::string::npos);
+    for (std::size_t i = header + 200; i < header + 260; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    WriteFileBytes(dir / "bad.zip", bytes);
+    WriteFileBytes(dir / "out/b.bin", "previous content");
+
+    RecordingUnzip callback;
+    EXPECT_FALSE(UnzipWith(GetParam(), dir / "bad.zip", dir / "out", &callback));
+    EXPECT_THAT(callback.events, ElementsAre("pre a.txt", "post a.txt", "pre b.bin", "finished false"));
+    EXPECT_EQ(ReadFileBytes(dir / "out/a.txt"), "first");
+    EXPECT_EQ(ReadFileBytes(dir / "out/b.bin"), "previous content");
+    EXPECT_THAT(FilesBelow(dir / "out"), ElementsAre("a.txt", "b.bin"));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_THAT(log.Errors()[0], StartsWith("[ZipUtility.UnzipFile]: cannot read entry 'b.bin': "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ZipDamaged, ::testing::Values(Form::File, Form::Stream, Form::Memory),
+                         [](const auto& info) { return FormName(info.param); });
+
+TEST_F(ZipUnzip, CallbackErrorEndsTheUnzipOnce) {
+    PythonZip(dir.path(), dir / "a.zip", {{"a.txt", "1"}, {"b.txt", "2"}});
+    class Throwing : public RecordingUnzip {
+    public:
+        void OnPostUnzip(const ZipUtils::ZipEntry& entry) override {
+            RecordingUnzip::OnPostUnzip(entry);
+            throw std::runtime_error("listener failed");
+        }
+    } callback;
+    EXPECT_FALSE(ZipUtils::UnzipFile((dir / "a.zip").string(), (dir / "out").string(), "", &callback));
+    EXPECT_THAT(callback.events, ElementsAre("pre a.txt", "post a.txt", "finished false"));
+    EXPECT_THAT(log.Errors(), ElementsAre("[ZipUtility.UnzipFile]: listener failed"));
+}
+
+TEST_F(ZipUnzip, PasswordProtectedArchive) {
+    WriteFileBytes(dir / "src/secret.txt", "the secret text");
+    CommandResult made = RunCommand("cd " + Quote((dir / "src").string()) + " && zip -q -P pw ../p.zip secret.txt");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    RecordingUnzip right;
+    EXPECT_TRUE(ZipUtils::UnzipFile((dir / "p.zip").string(), (dir / "ok").string(), "pw", &right));
+    EXPECT_EQ(ReadFileBytes(dir / "ok/secret.txt"), "the secret text");
+    RecordingUnzip wrong;
+    EXPECT_FALSE(ZipUtils::UnzipFile((dir / "p.zip").string(), (dir / "bad").string(), "nope", &wrong));
+    EXPECT_THAT(wrong.events, ElementsAre("pre secret.txt", "finished false"));
+    EXPECT_FALSE(fs::exists(dir / "bad/secret.txt"));
+}
+
+// --- packing ----------------------------------------------------------------------
+
+class ZipPack : public ::testing::Test {
+protected:
+    void MakeTree() {
+        WriteFileBytes(dir / "src/Android/b.txt", "bee");
+        WriteFileBytes(dir / "src/Android/a.txt", "ay");
+        WriteFileBytes(dir / "src/Android/a.txt.meta", "ignored");
+        WriteFileBytes(dir / "src/Android/sub/c.bin", RandomBytes(300000, 5));
+        fs::create_directories(dir / "src/Android/sub/empty");
+        WriteFileBytes(dir / "src/top.txt", "top");
+        WriteFileBytes(dir / "src/top.meta", "ignored too");
+    }
+    TempDir dir;
+    LogCapture log;
+};
+
+TEST_F(ZipPack, FoldersAndFilesAtTheTopLevel) {
+    MakeTree();
+    RecordingZip callback;
+    const std::string out = (dir / "packed/out.zip").string();
+    EXPECT_TRUE(ZipUtils::Zip({(dir / "src/Android").string(), (dir / "src/top.txt").string(), (dir / "src/top.meta").string()},
+                              out, {".meta"}, "", &callback));
+    EXPECT_EQ(callback.finishedCount, 1);
+    EXPECT_THAT(callback.events,
+                ElementsAre("pre Android/", "pre Android/a.txt", "post Android/a.txt 2", "pre Android/b.txt",
+                            "post Android/b.txt 3", "pre Android/sub/", "pre Android/sub/c.bin", "post Android/sub/c.bin 300000",
+                            "pre Android/sub/empty/", "post Android/sub/empty/ 0", "post Android/sub/ 0",
+                            "post Android/ 0", "pre top.txt", "post top.txt 3", "finished true"));
+
+    CommandResult test = RunCommand("unzip -t " + Quote(out));
+    EXPECT_EQ(test.exitCode, 0) << test.output;
+    EXPECT_THAT(ListEntries(out), ElementsAre("Android/", "Android/a.txt", "Android/b.txt", "Android/sub/",
+                                              "Android/sub/c.bin", "Android/sub/empty/", "top.txt"));
+    EXPECT_FALSE(fs::exists(out + ".tmp"));
+
+    // The peer tool unpacks what was packed, byte for byte.
+    CommandResult unpacked = RunCommand("unzip -q " + Quote(out) + " -d " + Quote((dir / "peer").string()));
+    ASSERT_EQ(unpacked.exitCode, 0) << unpacked.output;
+    EXPECT_EQ(ReadFileBytes(dir / "peer/Android/sub/c.bin"), ReadFileBytes(dir / "src/Android/sub/c.bin"));
+    EXPECT_TRUE(fs::is_directory(dir / "peer/Android/sub/empty"));
+    // And so does the client's own unzip (the folder entries come first).
+    RecordingUnzip unzip;
+    EXPECT_TRUE(ZipUtils::UnzipFile(out, (dir / "own").string(), "", &unzip));
+    EXPECT_EQ(FilesBelow(dir / "own"), FilesBelow(dir / "peer"));
+    EXPECT_THAT(log.Errors(), IsEmpty());
+}
+
+std::string LocalDateToday() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y%m%d", &local);
+    return today;
+}
+
+TEST_F(ZipPack, EntriesAreStampedWithTheLocalTimeNow) {
+    WriteFileBytes(dir / "src/a.txt", "a");
+    const std::string out = (dir / "t.zip").string();
+    const std::string before = LocalDateToday();
+    ASSERT_TRUE(ZipUtils::Zip({(dir / "src/a.txt").string()}, {""}, out));
+    const std::string after = LocalDateToday();
+    // The peer tool prints the stored wall-clock time: today's local date.
+    CommandResult listed = RunCommand("unzip -Z -T " + Quote(out) + " | grep a.txt");
+    EXPECT_TRUE(listed.output.find(before) != std::string::npos || listed.output.find(after) != std::string::npos)
+        << listed.output;
+}
+
+TEST_F(ZipPack, FilesUnderParentPaths) {
+    MakeTree();
+    RecordingZip callback;
+    const std::string out = (dir / "files.zip").string();
+    EXPECT_TRUE(ZipUtils::Zip({(dir / "src/top.txt").string(), (dir / "src/Android/sub/c.bin").string()},
+                              {"", "Android/lua"}, out, "", &callback));
+    EXPECT_THAT(callback.events, ElementsAre("pre top.txt", "post top.txt 3", "pre Android/lua/c.bin",
+                                             "post Android/lua/c.bin 300000", "finished true"));
+    EXPECT_EQ(RunCommand("unzip -t " + Quote(out)).exitCode, 0);
+    EXPECT_THAT(ListEntries(out), ElementsAre("top.txt", "Android/lua/c.bin"));
+}
+
+TEST_F(ZipPack, RefusedEntriesAreLeftOut) {
+    MakeTree();
+    RecordingZip callback;
+    callback.filter = [](const ZipUtils::ZipEntry& entry) { return entry.name != "Android/sub/" && entry.name != "top.txt"; };
+    const std::string out = (dir / "some.zip").string();
+    EXPECT_TRUE(ZipUtils::Zip({(dir / "src/Android").string(), (dir / "src/top.txt").string()}, out, {}, "", &callback));
+    EXPECT_THAT(ListEntries(out), ElementsAre("Android/", "Android/a.txt", "Android/a.txt.meta", "Android/b.txt"));
+}
+
+TEST_F(ZipPack, MissingPathFailsAndKeepsAnEarlierArchive) {
+    MakeTree();
+    const std::string out = (dir / "keep.zip").string();
+    WriteFileBytes(out, "an earlier archive");
+    RecordingZip first, second, third;
+    EXPECT_FALSE(ZipUtils::Zip({(dir / "src/top.txt").string(), (dir / "missing").string()}, out, {}, "", &first));
+    EXPECT_FALSE(ZipUtils::Zip({(dir / "missing.txt").string()}, {""}, out, "", &second));
+    EXPECT_FALSE(ZipUtils::Zip({(dir / "src/top.txt").string()}, {}, out, "", &third)); // lists of different length
+    EXPECT_EQ(first.finishedCount + second.finishedCount + third.finishedCount, 3);
+    EXPECT_EQ(first.events.back(), "finished false");
+    EXPECT_EQ(second.events.back(), "finished false");
+    EXPECT_THAT(third.events, ElementsAre("finished false"));
+    EXPECT_EQ(ReadFileBytes(out), "an earlier archive");
+    EXPECT_FALSE(fs::exists(out + ".tmp"));
+    EXPECT_EQ(log.Errors().size(), 2u);
+    RecordingZip empty;
+    EXPECT_FALSE(ZipUtils::Zip({(dir / "src/top.txt").string()}, "", {}, "", &empty));
+    EXPECT_THAT(empty.events, ElementsAre("finished false"));
+}
+
+TEST_F(ZipPack, UnreadableFileInsideAFolderIsLoggedAndLeftOut) {
+    WriteFileBytes(dir / "src/d/good.txt", "good");
+    fs::create_symlink("/proc/self/mem", dir / "src/d/mem"); // listed, but cannot be read
+    RecordingZip callback;
+    const std::string out = (dir / "d.zip").string();
+    EXPECT_TRUE(ZipUtils::Zip({(dir / "src/d").string()}, out, {}, "", &callback));
+    EXPECT_THAT(ListEntries(out), ElementsAre("d/", "d/good.txt"));
+    ASSERT_EQ(log.Errors().size(), 2u);
+    EXPECT_EQ(log.Errors()[0], "[ZipUtility.ZipFile]: Failled File: " + (dir / "src/d/mem").string());
+    EXPECT_THAT(log.Errors()[1], StartsWith("[ZipUtility.ZipFile]: cannot read '"));
+}
+
+TEST_F(ZipPack, PasswordIsHonouredByThePeer) {
+    WriteFileBytes(dir / "src/s.txt", "classified");
+    const std::string out = (dir / "p.zip").string();
+    EXPECT_TRUE(ZipUtils::Zip({(dir / "src/s.txt").string()}, {""}, out, "pw"));
+    EXPECT_EQ(RunCommand("unzip -t -P pw " + Quote(out)).exitCode, 0);
+    EXPECT_NE(RunCommand("unzip -t -P wrong " + Quote(out)).exitCode, 0);
+    EXPECT_TRUE(ZipUtils::UnzipFile(out, (dir / "back").string(), "pw"));
+    EXPECT_EQ(ReadFileBytes(dir / "back/s.txt"), "classified");
+}
+
+} // namespace
+
+namespace {
+
+// The worker thread unzips while the main thread may unzip or pack too: the
+// operations share no state.
+TEST(ZipUtilsConcurrency, ParallelUnzipsIntoSeparateFolders) {
+    TempDir dir;
+    std::vector<std::pair<std::string, std::string>> entries{{"Android/", ""}};
+    for (int i = 0; i < 20; ++i)
+        entries.push_back({"Android/f" + std::to_string(i) + ".txt", RandomText(5000, static_cast<unsigned>(i))});
+    PythonZip(dir.path(), dir / "a.zip", entries);
+    bool results[4] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            RecordingUnzip callback;
+            results[t] = ZipUtils::UnzipFile((dir / "a.zip").string(), (dir / ("out" + std::to_string(t))).string(), "", &callback) &&
+                         callback.finishedCount == 1;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_TRUE(results[t]) << t;
+        EXPECT_EQ(FilesBelow(dir / ("out" + std::to_string(t))).size(), 20u);
+    }
+}
+
+} // namespace

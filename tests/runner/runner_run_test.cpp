@@ -1,0 +1,144 @@
+// Runs of the runner: the tavik binary on the demo's scene 0, and in-process
+// runs for the failure exits.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "Scripts/Runner/Runner.h"
+#include "host/Log.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct ProcessRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+ProcessRun RunTavik(const std::string& args, const TestSupport::TempDir& dir) {
+    std::string errFile = (dir / "stderr.txt").string();
+    std::string cmd = Quote(std::string(TAVIK_BINARY_DIR) + "/Scripts/tavik") + " " + args + " 2>" + Quote(errFile);
+    ProcessRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.err = ReadAll(errFile);
+    return r;
+}
+
+const std::string SRC = TAVIK_SOURCE_DIR;
+
+TEST(RunnerRun, DemoSceneZeroRunsTheAskedFramesAndReports) {
+    TestSupport::TempDir dir;
+    ProcessRun r = RunTavik("--scenes " + Quote(SRC + "/content/scenes") + " --device-profile " +
+                         Quote(SRC + "/content/device/android.json") + " --data-root " + Quote((dir / "data").string()) +
+                         " --log " + Quote((dir / "tavik.log").string()) + " --frames 60 --dt 0.0333",
+                     dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Scene \"Launch\" (build 0)\n"
+              "  Main Camera [active] tag=MainCamera\n"
+              "  Launch [active] : TavikGame.DemoTicker\n"
+              "Summary: frames=60 simulated=1.998s real=" +
+                  r.out.substr(r.out.rfind("real=") + 5));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "data")) << "the data root is created";
+    std::string log = ReadAll(dir / "tavik.log");
+    EXPECT_NE(log.find("DemoTicker: awake on 'Launch'"), std::string::npos) << log;
+    EXPECT_NE(log.find("DemoTicker: beat 1 at"), std::string::npos) << log;
+    EXPECT_EQ(log.find("DemoTicker: beat 2"), std::string::npos) << log;
+    EXPECT_NE(log.find("DemoTicker: quit after 60 frames, 99 fixed steps, 1 beats"), std::string::npos) << log;
+    EXPECT_NE(log.find("samsung SM-S911B"), std::string::npos) << "the device profile is in use";
+}
+
+TEST(RunnerRun, ExitStatusForHelpAndBadArguments) {
+    TestSupport::TempDir dir;
+    ProcessRun help = RunTavik("--help", dir);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tavik", 0), 0u);
+
+    ProcessRun bad = RunTavik("--frames lots", dir);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--frames needs a whole number"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("Usage: tavik"), std::string::npos);
+    EXPECT_TRUE(bad.out.empty());
+
+    ProcessRun scene = RunTavik("--scenes " + Quote(SRC + "/content/scenes") + " --scene 4 --frames 1 --dt 0.1 --data-root " +
+                             Quote((dir / "d").string()),
+                         dir);
+    EXPECT_EQ(scene.status, 2);
+    EXPECT_NE(scene.err.find("out of range"), std::string::npos) << scene.err;
+
+    std::ofstream(dir / "broken.json") << "{ \"screen\": 7 }";
+    ProcessRun profile = RunTavik("--device-profile " + Quote((dir / "broken.json").string()) +
+                               " --frames 1 --dt 0.1 --data-root " + Quote((dir / "d").string()),
+                           dir);
+    EXPECT_EQ(profile.status, 2);
+    EXPECT_NE(profile.err.find("broken.json"), std::string::npos) << profile.err;
+
+    ProcessRun resources = RunTavik("--resources " + Quote((dir / "nowhere").string()) + " --frames 1 --dt 0.1", dir);
+    EXPECT_EQ(resources.status, 2);
+}
+
+class RunnerInProcess : public ::testing::Test {
+protected:
+    void SetUp() override { Host::Debug::SetStderrEnabled(false); }
+    TestSupport::TempDir dir;
+    TavikGame::RunnerOptions Options() {
+        TavikGame::RunnerOptions o;
+        o.dataRoot = (dir / "data").string();
+        o.scenes = (dir / "scenes").string();
+        o.frames = 3;
+        o.dt = 0.05;
+        std::filesystem::create_directories(dir / "scenes");
+        return o;
+    }
+};
+
+TEST_F(RunnerInProcess, BrokenStartSceneExitsWithOne) {
+    auto o = Options();
+    std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["broken.json"]})";
+    std::ofstream(dir / "scenes" / "broken.json") << R"({"objects": [ {"name": 3} ]})";
+    std::ostringstream out, err;
+    EXPECT_EQ(TavikGame::RunRunner(o, out, err), 1);
+    EXPECT_NE(err.str().find("could not be loaded"), std::string::npos) << err.str();
+}
+
+TEST_F(RunnerInProcess, MissingOrMalformedBuildListIsABadArgument) {
+    auto o = Options();
+    std::ostringstream out, err;
+    EXPECT_EQ(TavikGame::RunRunner(o, out, err), 2) << "no build.json in the scenes folder";
+    std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": "one.json"})";
+    EXPECT_EQ(TavikGame::RunRunner(o, out, err), 2);
+    EXPECT_NE(err.str().find("build.json"), std::string::npos) << err.str();
+}
+
+TEST_F(RunnerInProcess, StartsAtTheAskedSceneIndex) {
+    auto o = Options();
+    std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["a.json", "b.json"]})";
+    std::ofstream(dir / "scenes" / "a.json") << R"({"name": "A", "objects": [ {"name": "InA"} ]})";
+    std::ofstream(dir / "scenes" / "b.json") << R"({"name": "B", "objects": [ {"name": "InB", "components": ["DemoTicker"]} ]})";
+    o.scene = 1;
+    std::ostringstream out, err;
+    ASSERT_EQ(TavikGame::RunRunner(o, out, err), 0) << err.str();
+    EXPECT_EQ(out.str().rfind("Scene \"B\" (build 1)\n  InB [active] : TavikGame.DemoTicker\nSummary: frames=3 simulated=0.150s", 0), 0u)
+        << out.str();
+}
+
+} // namespace
