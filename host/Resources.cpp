@@ -235,6 +235,7 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsync(const std::string& path) {
         std::lock_guard lock(s.rootMutex);
         generation = s.generation;
     }
+    // Loader thread: reads and decodes the file; the main thread caches and completes.
     LoadWorker::Enqueue([op, r, generation] {
         auto decoded = ReadResource(r.rel, r.full);
         MainThread::Post([op, rel = r.rel, generation, decoded = std::move(decoded)]() mutable {

@@ -15,8 +15,6 @@ namespace Host {
 
 namespace {
 
-constexpr const char* MEMORY_SOURCE = "<memory>";
-
 struct Registry {
     std::mutex mutex;
     std::vector<std::shared_ptr<AssetBundle>> bundles;  // loading order
@@ -152,6 +150,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) 
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
     auto op = std::make_shared<AssetBundleCreateRequest>();
+    // Loader thread: reads and verifies the file, touching only its captures;
+    // registering and completing happen on the main thread.
     LoadWorker::Enqueue([op, path] {
         std::string error;
         auto data = ReadFile(path, error);
@@ -165,18 +165,20 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
     return op;
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_t> bytes) {
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_t> bytes, const std::string& source) {
     auto data = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-    return Register(MakeBundle(MEMORY_SOURCE, Open(std::move(data))));
+    return Register(MakeBundle(source, Open(std::move(data))));
 }
 
-std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(std::vector<std::uint8_t> bytes) {
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(std::vector<std::uint8_t> bytes,
+                                                                           const std::string& source) {
     auto op = std::make_shared<AssetBundleCreateRequest>();
     auto data = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-    LoadWorker::Enqueue([op, data]() mutable {
+    // Loader thread: verifies the bytes; the main thread registers and completes.
+    LoadWorker::Enqueue([op, data, source]() mutable {
         Opened opened = Open(std::move(data));
-        MainThread::Post([op, opened = std::move(opened)]() mutable {
-            op->Finish(Register(MakeBundle(MEMORY_SOURCE, std::move(opened))));
+        MainThread::Post([op, source, opened = std::move(opened)]() mutable {
+            op->Finish(Register(MakeBundle(source, std::move(opened))));
         });
     });
     return op;
@@ -265,6 +267,8 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(const std::strin
         return op;
     }
     std::weak_ptr<AssetBundle> weak = weak_from_this();
+    // Loader thread: decodes from the bundle's immutable bytes (shared, so an
+    // unload meanwhile cannot free them); the main thread adopts the result.
     LoadWorker::Enqueue([op, weak, data = m_data, entry = *e] {
         auto decoded = BundleCodec::DecodeAsset(
             entry.kind, entry.name,

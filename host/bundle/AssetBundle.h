@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,9 +60,12 @@ public:
     /// operation completed on the main thread (at the next MainThread::Drain
     /// after the read; OnCompleted callbacks run at the drain after that). Main thread.
     static std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(const std::string& path);
-    /// Opens a bundle from bytes in memory. Main thread.
-    static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<std::uint8_t> bytes);
-    static std::shared_ptr<AssetBundleCreateRequest> LoadFromMemoryAsync(std::vector<std::uint8_t> bytes);
+    /// Opens a bundle from bytes in memory. source names the bytes in log lines
+    /// and source() (e.g. the file they were read from). Main thread.
+    static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<std::uint8_t> bytes,
+                                                       const std::string& source = "<memory>");
+    static std::shared_ptr<AssetBundleCreateRequest> LoadFromMemoryAsync(std::vector<std::uint8_t> bytes,
+                                                                         const std::string& source = "<memory>");
 
     /// Every loaded bundle, in loading order. Any thread.
     static std::vector<std::shared_ptr<AssetBundle>> GetAllLoadedAssetBundles();

@@ -14,7 +14,10 @@ Object::Object() : m_life(std::make_shared<detail::Liveness>()), m_instanceId(++
 
 Object::Object(const Object&) : Object() {}
 
-Object::~Object() { m_life->object = nullptr; }
+Object::~Object() {
+    m_life->object = nullptr;
+    m_life->released = true;
+}
 
 void Object::Destroy(Object* object, float delaySeconds) { detail::World::Get().Destroy(object, delaySeconds); }
 

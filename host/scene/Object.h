@@ -29,6 +29,7 @@ namespace detail {
 /// object is destroyed.
 struct Liveness {
     Object* object = nullptr;
+    bool released = false;  // the object's memory is gone (set by ~Object)
 };
 class World;
 } // namespace detail
@@ -131,6 +132,10 @@ public:
 
     /// The object, or null once it is destroyed.
     T* Get() const { return (m_life && m_life->object) ? m_ptr : nullptr; }
+    /// The object even after it was destroyed, for as long as its memory is
+    /// still held (until the end of the frame it was destroyed in); null once
+    /// the memory is released. For reading plain data of a destroyed object.
+    T* GetHeld() const { return (m_life && !m_life->released) ? m_ptr : nullptr; }
     /// Access to the object; only valid while Get() is not null.
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "Core/Action/ActionSystem.h"
 #include "Core/App/App.h"
 #include "Core/Native/UNative.h"
+#include "Core/Pool/SceneObjectPool.h"
+#include "Core/Routine/RunAsync.h"
+#include "Core/Routine/ThreadTaskService.h"
 #include "Core/SDK/SDK.h"
 #include "Core/Singleton/ComponentSingleton.h"
 #include "Core/Singleton/ComponentSingletonProperty.h"
@@ -114,41 +118,41 @@ TEST(ComponentSingleton, FirstInstanceBuildsThePersistentRootAndItsChild) {
 TEST(ComponentSingleton, TreeOfTheFrameworkSingletons) {
     Host::Engine engine;
     ASSERT_NE(App::Instance(), nullptr);
-    ASSERT_NE(StandIn::ActionSystem::Instance(), nullptr);
+    ASSERT_NE(VornEngine::Core::ActionSystem::Instance(), nullptr);
     ASSERT_NE(StandIn::AudioSystem::Instance(), nullptr);
     ASSERT_NE(StandIn::DownloadPro::Instance(), nullptr);
     ASSERT_NE(StandIn::Lua::Instance(), nullptr);
     ASSERT_NE(StandIn::TCPSession::Instance(), nullptr);
-    ASSERT_NE(StandIn::SceneObjectPool::Instance(), nullptr);
+    ASSERT_NE(VornEngine::Core::SceneObjectPool::Instance(), nullptr);
     ASSERT_NE(StandIn::ResCache::Instance(), nullptr);
-    ASSERT_NE(StandIn::RunAsync::Instance(), nullptr);
+    ASSERT_NE(VornEngine::Core::RunAsync::Instance(), nullptr);
     ASSERT_NE(SDK::Instance(), nullptr);
     ASSERT_NE(StandIn::SDKCallback::Instance(), nullptr);
     ASSERT_NE(StandIn::SequenceFrameAssetCache::Instance(), nullptr);
-    ASSERT_NE(StandIn::ThreadTaskService::Instance(), nullptr);
+    ASSERT_NE(VornEngine::Core::ThreadTaskService::Instance(), nullptr);
     ASSERT_NE(StandIn::HotfixUpdate::Instance(), nullptr);
     ASSERT_NE(UNative::Instance(), nullptr);
     // Asking again builds nothing more.
-    ASSERT_NE(StandIn::RunAsync::Instance(), nullptr);
+    ASSERT_NE(VornEngine::Core::RunAsync::Instance(), nullptr);
     ASSERT_NE(App::Instance(), nullptr);
 
     EXPECT_EQ(KeptObjects(), "Scene \"DontDestroyOnLoad\"\n"
                              "  VornEngine [active]\n"
                              "    App [active] : VornEngine.App\n"
                              "    Action [active]\n"
-                             "      System [active] : StandIn.ActionSystem\n"
+                             "      System [active] : VornEngine.Core.ActionSystem\n"
                              "    AudioSystem [active] : StandIn.AudioSystem\n"
                              "    DownloadPro [active] : StandIn.DownloadPro\n"
                              "    Lua [active] : StandIn.Lua\n"
                              "    TCPSession [active] : StandIn.TCPSession\n"
-                             "    SceneObjectPool [active] : StandIn.SceneObjectPool\n"
+                             "    SceneObjectPool [active] : VornEngine.Core.SceneObjectPool\n"
                              "    ResLoader [active]\n"
                              "      ResCache [active] : StandIn.ResCache\n"
-                             "      RunAsync [active] : StandIn.RunAsync\n"
+                             "      RunAsync [active] : VornEngine.Core.RunAsync\n"
                              "    SDK [active] : VornEngine.Core.SDK\n"
                              "    SDKCallback [active] : StandIn.SDKCallback\n"
                              "    SequenceFrameAssetCache [active] : StandIn.SequenceFrameAssetCache\n"
-                             "    ThreadTaskService [active] : StandIn.ThreadTaskService\n"
+                             "    ThreadTaskService [active] : VornEngine.Core.ThreadTaskService\n"
                              "    HotfixUpdate [active] : StandIn.HotfixUpdate\n"
                              "    UNative [active] : VornEngine.Core.UNative\n");
 }

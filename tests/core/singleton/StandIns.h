@@ -13,17 +13,13 @@ namespace StandIn {
         static constexpr VornEngine::ComponentSingletonPath componentSingletonPath{Path};       \
     }
 
-STAND_IN(ActionSystem, "VornEngine/Action/System");
 STAND_IN(AudioSystem, "VornEngine/AudioSystem");
 STAND_IN(DownloadPro, "VornEngine/DownloadPro");
 STAND_IN(Lua, "VornEngine/Lua");
 STAND_IN(TCPSession, "VornEngine/TCPSession");
-STAND_IN(SceneObjectPool, "VornEngine/SceneObjectPool");
 STAND_IN(ResCache, "VornEngine/ResLoader/ResCache");
-STAND_IN(RunAsync, "VornEngine/ResLoader/RunAsync");
 STAND_IN(SDKCallback, "VornEngine/SDKCallback");
 STAND_IN(SequenceFrameAssetCache, "VornEngine/SequenceFrameAssetCache");
-STAND_IN(ThreadTaskService, "VornEngine/ThreadTaskService");
 STAND_IN(HotfixUpdate, "VornEngine/HotfixUpdate");
 
 #undef STAND_IN

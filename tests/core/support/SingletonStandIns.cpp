@@ -5,17 +5,13 @@
 
 namespace StandIn {
 
-HOST_TYPE_NAME(ActionSystem, "StandIn.ActionSystem");
 HOST_TYPE_NAME(AudioSystem, "StandIn.AudioSystem");
 HOST_TYPE_NAME(DownloadPro, "StandIn.DownloadPro");
 HOST_TYPE_NAME(Lua, "StandIn.Lua");
 HOST_TYPE_NAME(TCPSession, "StandIn.TCPSession");
-HOST_TYPE_NAME(SceneObjectPool, "StandIn.SceneObjectPool");
 HOST_TYPE_NAME(ResCache, "StandIn.ResCache");
-HOST_TYPE_NAME(RunAsync, "StandIn.RunAsync");
 HOST_TYPE_NAME(SDKCallback, "StandIn.SDKCallback");
 HOST_TYPE_NAME(SequenceFrameAssetCache, "StandIn.SequenceFrameAssetCache");
-HOST_TYPE_NAME(ThreadTaskService, "StandIn.ThreadTaskService");
 HOST_TYPE_NAME(HotfixUpdate, "StandIn.HotfixUpdate");
 
 } // namespace StandIn

@@ -63,6 +63,16 @@ TEST_F(AssetBundleTest, LoadsNamesAndSharesAssets) {
     EXPECT_EQ(AssetBundle::FindLoaded("ui/wait"), b);
 }
 
+TEST_F(AssetBundleTest, MemoryBundleCarriesTheSourceItIsGiven) {
+    auto b = AssetBundle::LoadFromMemory(UiBundle(), "/data/Android/lua/lua_ui_main");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->source(), "/data/Android/lua/lua_ui_main");
+    LogCapture log;
+    EXPECT_EQ(AssetBundle::LoadFromMemory({'V', 'O'}, "/data/Android/lua/lua_x"), nullptr);
+    EXPECT_EQ(log.SingleError(),
+              "AssetBundle: cannot load '/data/Android/lua/lua_x': truncated header: file is 2 bytes, the header needs 40");
+}
+
 TEST_F(AssetBundleTest, UndecodableAssetIsALoggedErrorAndTheBundleStaysUsable) {
     auto b = AssetBundle::LoadFromFile(WriteBundle("wait", UiBundle()));
     ASSERT_TRUE(b);

@@ -30,16 +30,24 @@ void ActionSystem::RemoveAction(IAction* action) {
     auto it = std::find_if(m_actions.begin(), m_actions.end(),
                            [action](const std::shared_ptr<IAction>& a) { return a.get() == action; });
     if (it == m_actions.end()) return;
-    // The slot is emptied before the action is disposed: Disposed callbacks may
-    // start or stop other actions, which must not move the slot we remove.
-    std::shared_ptr<IAction> keep = std::move(*it);
-    m_hasEmptySlots = true;
-    struct CompactAfter {
+    const std::size_t position = static_cast<std::size_t>(it - m_actions.begin());
+    std::shared_ptr<IAction> keep = *it;
+    // While the action is disposed its Disposed callbacks may start or stop
+    // other actions; removals are deferred meanwhile, so `position` still
+    // names this action's slot afterwards.
+    ++m_deferDepth;
+    struct RemoveAfter {
         ActionSystem* self;
-        ~CompactAfter() {
-            if (!self->m_inPass) self->Compact();
+        std::size_t position;
+        const std::shared_ptr<IAction>& keep;
+        ~RemoveAfter() {
+            if (self->m_actions[position] == keep) {
+                self->m_actions[position] = nullptr;
+                self->m_hasEmptySlots = true;
+            }
+            if (--self->m_deferDepth == 0) self->Compact();
         }
-    } compactAfter{this};
+    } removeAfter{this, position, keep};
     keep->Dispose();
 }
 
@@ -60,12 +68,11 @@ bool ActionSystem::IsRunning(const IAction* action) const {
 
 void ActionSystem::Update() {
     m_removes.clear();
-    m_inPass = true;
+    ++m_deferDepth;
     struct EndOfPass {
         ActionSystem* self;
         ~EndOfPass() {
-            self->m_inPass = false;
-            self->Compact();
+            if (--self->m_deferDepth == 0) self->Compact();
         }
     } endOfPass{this};
 

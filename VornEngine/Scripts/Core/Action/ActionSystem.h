@@ -15,7 +15,8 @@
 // An action stopped during the pass (Remove, e.g. from a Completed callback)
 // leaves an empty slot that is skipped and compacted at the end of the pass,
 // so the positions recorded in step 2 still name exactly the actions that
-// reported finished.
+// reported finished. Remove disposes the action while it still holds its slot
+// (its Disposed callbacks run before it is removed).
 //
 // Nothing is caught: an exception from an action or a callback ends the pass
 // (the frame loop logs it); the positions recorded so far are not removed, and
@@ -65,7 +66,7 @@ private:
 
     std::vector<std::shared_ptr<IAction>> m_actions;  // null: stopped during the pass, compacted at its end
     std::vector<int> m_removes;
-    bool m_inPass = false;
+    int m_deferDepth = 0;  // > 0 during a pass or a disposal: removals leave empty slots
     bool m_hasEmptySlots = false;
 };
 

@@ -27,7 +27,10 @@ bool FrameRoutine::stopped() const { return m_state->stopped; }
 
 void FrameRoutine::Start() {
     m_state->running = true;
-    if (App* app = App::Instance()) app->StartCoroutine(Wrapper(m_state));
+    App* app = App::Instance();
+    // Without a component to run on (App disposed, or its object inactive) the
+    // routine never runs; it must not claim to.
+    if (!app || !app->StartCoroutine(Wrapper(m_state)).IsValid()) m_state->running = false;
 }
 
 void FrameRoutine::Pause() { m_state->paused = true; }

@@ -52,8 +52,9 @@ public:
     /// Set by Stop; never cleared.
     bool stopped() const;
 
-    /// running = true; starts a new wrapper on the App component. Nothing (with
-    /// an error logged by the singleton) when App cannot be had.
+    /// running = true; starts a new wrapper on the App component. When App
+    /// cannot be had (disposed; the singleton logs why) or refuses routines
+    /// (its object inactive), nothing runs and running stays false.
     void Start();
     void Pause();
     void Unpause();

@@ -1,0 +1,19 @@
+#pragma once
+// Languages of localized texts: the engine's system-language enumeration, so
+// the device language, the stored configuration numbers and the language
+// folder and bundle names all use one numbering.
+#include <string>
+
+#include "host/Application.h"
+
+namespace VornEngine::Core {
+
+/// Afrikaans 0 ... Vietnamese 39, ChineseSimplified 40, ChineseTraditional 41, Unknown 42.
+using LanguageId = Host::SystemLanguage;
+
+inline constexpr int LANGUAGE_ID_COUNT = Host::SYSTEM_LANGUAGE_COUNT;
+
+/// The language's name as written in folder names ("English", "ChineseSimplified").
+inline std::string LanguageIdName(LanguageId language) { return Host::SystemLanguageName(language); }
+
+} // namespace VornEngine::Core
