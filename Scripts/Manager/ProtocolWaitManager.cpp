@@ -1,4 +1,4 @@
-#include "Manager/ProtocolWaitManager.h"
+#include "Scripts/Manager/ProtocolWaitManager.h"
 
 #include "host/TypeName.h"
 

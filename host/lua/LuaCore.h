@@ -5,6 +5,7 @@
 //
 // Not for direct use by registration code (see Registrar.h); the glue
 // templates in Stack.h and Glue.h build on it. Main thread only.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -153,12 +154,11 @@ struct ClassInfo {
     /// Text of an object for __tostring (null: the full script name).
     std::string (*describe)(const ObjectBox*) = nullptr;
     int classRef = LUA_NOREF;              // class table (metatable of instances)
-    int gettersRef = LUA_NOREF;            // name -> VarDesc* (instance)
-    int settersRef = LUA_NOREF;
-    int staticGettersRef = LUA_NOREF;      // name -> VarDesc* (static)
-    int staticSettersRef = LUA_NOREF;
+    int varsRef = LUA_NOREF;               // name -> VarDesc* (instance variables)
+    int staticVarsRef = LUA_NOREF;         // name -> VarDesc* (static variables, constants, enum values)
     // Enumerations.
     std::map<std::int64_t, std::string> enumNames;
+    std::int64_t (*enumFromNumber)(double) = nullptr;  // the number rule at the enum's width
     int internRef = LUA_NOREF;             // value -> EnumBox (weak values)
     int enumMetaRef = LUA_NOREF;           // metatable of the boxes
     std::size_t entryIndex = static_cast<std::size_t>(-1);
@@ -228,6 +228,7 @@ struct FunctionDesc {
 
 /// A delegate type known to the state (registered constructor or seen as a parameter).
 struct DelegateType {
+    StateCore* core = nullptr;
     std::type_index sig = typeid(void);
     std::string name;          // registered name ("VornEngine.AppBehaviourCallback") or the signature
     int metaRef = LUA_NOREF;   // metatable of the boxes
@@ -243,10 +244,19 @@ struct DelegateType {
 /// Shared between a state and everything that outlives a call into it
 /// (script callbacks, routines): tells whether the state is still open.
 struct StateToken {
-    bool alive = true;
+    std::atomic<bool> alive{true};
     lua_State* L = nullptr;
     StateCore* core = nullptr;
+    // References dropped on other threads, released on the main thread.
+    std::mutex mutex;
+    std::vector<int> deferred;
 };
+
+/// Releases a registry reference of the token's state: at once on the main
+/// thread, else at the next drain; nothing once the state is closed. Any thread.
+void ReleaseRef(const std::shared_ptr<StateToken>& token, int ref);
+/// Releases the references queued from other threads. Main thread.
+void DrainDeferredRefs(StateToken& token);
 
 /// The context of one conversion: the state and what is being called (for
 /// error texts).
@@ -265,7 +275,6 @@ struct StateCore {
     int tracebackRef = LUA_NOREF;  // the message handler of host-made calls
     int cacheRef = LUA_NOREF;      // object identity cache (weak values)
     int peersRef = LUA_NOREF;      // userdata -> peer table (weak keys)
-    int int64Ref = LUA_NOREF;      // helper table for 64-bit integers (ffi)
     int vector2Ref = LUA_NOREF, vector3Ref = LUA_NOREF, vector4Ref = LUA_NOREF;
     int colorRef = LUA_NOREF, quaternionRef = LUA_NOREF;
     int messageMetaRef = LUA_NOREF;
@@ -291,18 +300,16 @@ struct StateCore {
     Registry registry;
 
     LuaFileLoader* loader = nullptr;
-    std::mutex deferredMutex;
-    std::vector<int> deferredUnrefs;  // refs released off the main thread
+    int requireRef = LUA_NOREF;    // the original require
+    int getRef = LUA_NOREF;        // protected t[k]
+    int depth = 0;                 // host-made calls and resumes under way
+    std::shared_ptr<void> routines;  // the script routine support (ScriptRoutines.cpp)
 
     /// The registered class (or enumeration) of a host type, or null.
     ClassInfo* FindClass(std::type_index type) const {
         auto it = classByType.find(type);
         return it == classByType.end() ? nullptr : it->second;
     }
-    /// Releases a registry reference now (main thread) or at the next drain.
-    void Unref(int ref);
-    /// Releases the references queued from other threads. Main thread.
-    void DrainDeferred();
 };
 
 // ---- box access ----------------------------------------------------------------
@@ -346,7 +353,8 @@ void PushObjectBox(const Ctx& ctx, ClassInfo* cls, void* ptr, const void* identi
 
 /// The enumeration info of a host enum type, made on first use when the type
 /// is not registered (its boxes print their number).
-ClassInfo* EnsureEnum(StateCore* core, std::type_index type, const std::string& fallbackName);
+ClassInfo* EnsureEnum(StateCore* core, std::type_index type, const std::string& fallbackName,
+                      std::int64_t (*fromNumber)(double));
 /// Pushes the interned box of (enum, value).
 void PushEnumValue(const Ctx& ctx, ClassInfo* info, std::int64_t value);
 
@@ -359,11 +367,14 @@ void PushDelegateBox(const Ctx& ctx, DelegateType* type, std::shared_ptr<void> c
 /// Pushes the cached box for (function at fnIdx, self at selfIdx or 0), making it when needed.
 void PushScriptDelegate(const Ctx& ctx, DelegateType* type, int fnIdx, int selfIdx);
 
+/// Pushes the constructor function of a delegate type (name(f) / name(f, self)).
+void PushDelegateConstructor(StateCore* core, DelegateType* type);
+
 /// Pushes a protocol message box.
 void PushMessageBox(const Ctx& ctx, std::shared_ptr<void> message, const void* descriptor,
                     std::string (*typeName)(const void*));
 
-/// 64-bit integers travel as LuaJIT int64_t / uint64_t values.
+/// 64-bit integers travel as LuaJIT int64_t / uint64_t values (host/lua/pb/LuaInt64.h).
 void PushInt64(const Ctx& ctx, std::int64_t value);
 void PushUInt64(const Ctx& ctx, std::uint64_t value);
 /// 0 not a 64-bit value, 1 int64_t, 2 uint64_t.

@@ -95,16 +95,13 @@ std::string HostTypeText(StateCore* core) {
     return "object";
 }
 
-/// Pushes an object (nil for null or a destroyed engine object). `owner`, when
-/// given, is the strong reference the box keeps.
-template <class T>
-void PushObject(const Ctx& ctx, T* p, std::shared_ptr<void> owner = {}) {
-    using U = std::remove_cv_t<T>;
-    if (!p) {
+namespace detail {
+template <bool Owned, class U>
+void PushObjectImpl(const Ctx& ctx, U* object, std::shared_ptr<void> owner) {
+    if (!object) {
         lua_pushnil(ctx.L);
         return;
     }
-    U* object = const_cast<U*>(p);
     Host::Object* engine = nullptr;
     ClassInfo* cls = nullptr;
     void* ptr = nullptr;
@@ -133,20 +130,36 @@ void PushObject(const Ctx& ctx, T* p, std::shared_ptr<void> owner = {}) {
         ptr = static_cast<void*>(object);
         if (!cls || cls->kind != EntryKind::Class)
             throw ScriptError("cannot pass an object of " +
-                              (Host::TypeName::IsRegistered<U>() ? Host::TypeName::FullName<U>() : std::string("an unregistered class")) +
+                              (Host::TypeName::IsRegistered<U>() ? Host::TypeName::FullName<U>()
+                                                                 : std::string("an unregistered class")) +
                               " to scripts: its class is not registered");
     }
-    if (!owner && !engine) {
-        constexpr Lifetime lifetime = LifetimeOf<U>();
-        if constexpr (lifetime == Lifetime::Shared) {
-            std::shared_ptr<const void> strong = object->weak_from_this().lock();
-            if (!strong)
-                throw ScriptError("cannot pass an object of " + cls->fullName +
-                                  " to scripts: it is not held by shared ownership");
-            owner = std::const_pointer_cast<void>(strong);
+    if constexpr (!Owned) {
+        if (!engine) {
+            constexpr Lifetime lifetime = LifetimeOf<U>();
+            if constexpr (lifetime == Lifetime::Shared) {
+                std::shared_ptr<const void> strong = object->weak_from_this().lock();
+                if (!strong)
+                    throw ScriptError("cannot pass an object of " + cls->fullName +
+                                      " to scripts: it is not held by shared ownership");
+                owner = std::const_pointer_cast<void>(strong);
+            }
         }
     }
     PushObjectBox(ctx, cls, ptr, identity, std::move(owner), engine);
+}
+} // namespace detail
+
+/// Pushes an object (nil for null or a destroyed engine object); how the box
+/// guards it follows LifetimeOf<T>().
+template <class T>
+void PushObject(const Ctx& ctx, T* p) {
+    detail::PushObjectImpl<false>(ctx, const_cast<std::remove_cv_t<T>*>(p), nullptr);
+}
+/// Pushes an object whose box keeps `owner` (a strong reference to it).
+template <class T>
+void PushOwnedObject(const Ctx& ctx, T* p, std::shared_ptr<void> owner) {
+    detail::PushObjectImpl<true>(ctx, const_cast<std::remove_cv_t<T>*>(p), std::move(owner));
 }
 
 /// The object at idx as T* (nil and destroyed engine objects give null);
@@ -310,7 +323,11 @@ struct Traits<E> {
     static ClassInfo* Info(StateCore* core) {
         if (ClassInfo* c = ClassOf<E>(core)) return c;
         return EnsureEnum(core, typeid(E),
-                          Host::TypeName::IsRegistered<E>() ? Host::TypeName::FullName<E>() : std::string("enum"));
+                          Host::TypeName::IsRegistered<E>() ? Host::TypeName::FullName<E>() : std::string("enum"),
+                          &FromNumber);
+    }
+    static std::int64_t FromNumber(double d) {
+        return static_cast<std::int64_t>(ToInteger<std::underlying_type_t<E>>(d));
     }
     static std::string Expected(const Ctx& ctx) { return Info(ctx.core)->fullName; }
     static E Check(const Ctx& ctx, int idx) {
@@ -357,7 +374,7 @@ struct Traits<std::shared_ptr<T>> {
     }
     static bool Test(const Ctx& ctx, int idx) { return TestObject<T>(ctx, idx); }
     static int Push(const Ctx& ctx, const std::shared_ptr<T>& v) {
-        PushObject(ctx, v.get(), std::const_pointer_cast<void>(std::shared_ptr<const void>(v)));
+        PushOwnedObject(ctx, v.get(), std::const_pointer_cast<void>(std::shared_ptr<const void>(v)));
         return 1;
     }
 };
@@ -483,7 +500,7 @@ struct Traits<std::vector<T>> {
     }
 
 private:
-    static bool ElementOk(const Ctx& ctx) { return Elem::Test(ctx, lua_gettop(ctx.L)) || lua_isnumber(ctx.L, -1); }
+    static bool ElementOk(const Ctx& ctx) { return Elem::Test(ctx, lua_gettop(ctx.L)); }
 };
 
 // ---- parameters and results ----------------------------------------------------
@@ -492,9 +509,9 @@ private:
 template <class P>
 struct Param {
     using D = std::remove_cvref_t<P>;
-    // Registered classes by reference (T&, const T&): read as a non-null object.
-    static constexpr bool objectRef = std::is_class_v<D> && std::is_lvalue_reference_v<P> && !MessageLike<D> &&
-                                      !requires { typename Traits<D>::Value; };
+    // Registered classes by reference (T&, const T&) or by value (a copy is
+    // handed over): read as a non-null object.
+    static constexpr bool objectRef = std::is_class_v<D> && !MessageLike<D> && !requires { typename Traits<D>::Value; };
     static constexpr bool messageRef = MessageLike<D> && std::is_reference_v<P>;
 
     using Value = std::conditional_t<objectRef, D*,
@@ -537,7 +554,7 @@ int PushResult(const Ctx& ctx, V&& value) {
         } else {
             // A class returned by value: the script gets its own copy.
             auto copy = std::make_shared<D>(std::forward<V>(value));
-            PushObject(ctx, copy.get(), std::static_pointer_cast<void>(copy));
+            PushOwnedObject(ctx, copy.get(), std::static_pointer_cast<void>(copy));
         }
         return 1;
     } else {

@@ -37,6 +37,7 @@ struct RecordedRequest {
     std::string method;
     std::string path;   // with the query
     std::string range;  // the Range header, "" without one
+    int status = 0;     // the status the server answered (0: none yet, or the connection was cut first)
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
 
@@ -75,7 +76,8 @@ public:
 
     /// Serves another folder under /files/.
     void SetRoot(const std::string& root) { Control("/_control/root", nlohmann::json{{"root", root}}); }
-    /// Adds a fault for the path (see http_server.py for the modes and their parameters).
+    /// Sets the fault of the path, replacing its earlier one (see http_server.py for
+    /// the modes and their parameters; "times" limits it to that many requests).
     void SetFault(const std::string& path, const std::string& mode, nlohmann::json params = nlohmann::json::object()) {
         params["path"] = path;
         params["mode"] = mode;
@@ -93,6 +95,7 @@ public:
             r.method = item.at("method").get<std::string>();
             r.path = item.at("path").get<std::string>();
             if (!item.at("range").is_null()) r.range = item.at("range").get<std::string>();
+            if (!item.at("status").is_null()) r.status = item.at("status").get<int>();
             for (const auto& h : item.at("headers")) r.headers.emplace_back(h.at(0).get<std::string>(), h.at(1).get<std::string>());
             r.body = Base64Decode(item.at("body_b64").get<std::string>());
             out.push_back(std::move(r));

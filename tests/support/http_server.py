@@ -7,7 +7,7 @@ first stdout line, and exits when its lifetime runs out (default 120 s) or
 when its stdin reaches end of file (the test process went away), whichever
 comes first. tests/support/HttpServer.h starts and stops it.
 
-Routes (every request except /_control/ is recorded):
+Routes (every request except /_control/ is recorded, with the status answered):
   /files/<rel>      the file <root>/<rel>; honours "Range: bytes=N-" and
                     "bytes=N-M" with 206 and "Content-Range: bytes N-M/L";
                     N at or past the end gives 416 "Content-Range: bytes */L"
@@ -18,8 +18,9 @@ Routes (every request except /_control/ is recorded):
   anything else     404
 
 Faults, set per path (the path without its query) through
-POST /_control/fault {"path": ..., "mode": ..., "times": k, ...}; "times"
-(default: every request) counts the requests the fault applies to:
+POST /_control/fault {"path": ..., "mode": ..., "times": k, ...}, replacing
+the path's earlier fault; "times" (default: every request) counts the
+requests the fault applies to, after which the path behaves normally again:
   status        {"status": 404, "body": "..."}: that status and body
   reset         {"after": M}: the normal head, M body bytes, then a TCP reset
   truncate      {"after": M}: the normal head, M body bytes, then a clean close
@@ -94,6 +95,12 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, fmt, *args):  # keep the test output quiet
         pass
 
+    def setup(self):
+        super().setup()
+        # The head and the body leave in separate writes: without this, a
+        # delayed acknowledgement holds the body back for tens of milliseconds.
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+
     def finish(self):
         try:
             super().finish()
@@ -132,14 +139,17 @@ class Handler(BaseHTTPRequestHandler):
         path = unquote(split.path)
         if path.startswith("/_control/"):
             return self.control(path, body)
+        record = {
+            "method": self.command,
+            "path": self.path,
+            "headers": [[k, v] for k, v in self.headers.items()],
+            "range": self.headers.get("Range"),
+            "body_b64": base64.b64encode(body).decode("ascii"),
+            "status": None,
+        }
         with STATE.lock:
-            STATE.requests.append({
-                "method": self.command,
-                "path": self.path,
-                "headers": [[k, v] for k, v in self.headers.items()],
-                "range": self.headers.get("Range"),
-                "body_b64": base64.b64encode(body).decode("ascii"),
-            })
+            STATE.requests.append(record)
+        self.record = record
         fault = STATE.take_fault(path)
         mode = fault["mode"] if fault else None
         if mode == "delay":
@@ -197,6 +207,10 @@ class Handler(BaseHTTPRequestHandler):
     # ---- delivery --------------------------------------------------------
 
     def send_head(self, status, headers):
+        record = getattr(self, "record", None)
+        if record is not None:
+            with STATE.lock:
+                record["status"] = status  # the status actually answered
         self.send_response_only(status)
         for k, v in headers:
             self.send_header(k, v)
@@ -276,6 +290,7 @@ class Handler(BaseHTTPRequestHandler):
     # ---- control ---------------------------------------------------------
 
     def control(self, path, body):
+        self.record = None
         reply = {"ok": True}
         try:
             args = json.loads(body.decode("utf-8")) if body else {}
@@ -291,7 +306,7 @@ class Handler(BaseHTTPRequestHandler):
                     STATE.root = args.get("root")
             elif path == "/_control/fault":
                 with STATE.lock:
-                    STATE.faults.setdefault(args["path"], []).append(args)
+                    STATE.faults[args["path"]] = [args]
             else:
                 reply = {"ok": False, "error": "unknown control " + path}
         except Exception as e:  # a bad control request is the test's error: say so

@@ -19,11 +19,13 @@ const char REGISTRY_KEY = 0;
 enum HelperSlot { NEW_SIGNED = 1, NEW_UNSIGNED = 2, KIND_OF = 3 };
 
 // The value is built from memory by the FFI itself (a pointer read gives a
-// new boxed copy), so nothing relies on writing into a cdata's payload.
+// new boxed copy), so nothing relies on writing into a cdata's payload. The
+// pointer type is not const: the copy would carry the qualifier in its ctype
+// (ctype<const int64_t>), unlike the values scripts make themselves.
 constexpr const char* HELPER_SOURCE = R"lua(
 local ffi = ...
 local i64, u64 = ffi.typeof("int64_t"), ffi.typeof("uint64_t")
-local pi64, pu64 = ffi.typeof("const int64_t *"), ffi.typeof("const uint64_t *")
+local pi64, pu64 = ffi.typeof("int64_t *"), ffi.typeof("uint64_t *")
 local cast, istype = ffi.cast, ffi.istype
 return {
   function(p) return cast(pi64, p)[0] end,
@@ -118,7 +120,7 @@ std::string Quoted(const char* text, std::size_t size) {
     std::string shown(text, size < MAX_SHOWN ? size : MAX_SHOWN);
     for (char& c : shown)
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
-    return "\"" + shown + (size > MAX_SHOWN ? "...\"" : "\"");
+    return "'" + shown + (size > MAX_SHOWN ? "...'" : "'");
 }
 
 std::string TypeText(lua_State* L, int index) {
@@ -153,12 +155,14 @@ uint64_t BitsAt(lua_State* L, int index) {
 }
 
 std::string NumberText(double value) {
-    char buffer[40];
-    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e21)
+    char buffer[64];
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e21) {
         std::snprintf(buffer, sizeof buffer, "%.0f", value);
-    else
-        std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return buffer;
+        return buffer;
+    }
+    // The shortest text that reads back as the same number.
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("?");
 }
 
 bool ToSigned(lua_State* L, int index, int64_t& out, std::string& why) {

@@ -49,8 +49,8 @@ bool ToSigned(lua_State* L, int index, int64_t& out, std::string& why);
 /// only. False, with the reason in why, for anything else.
 bool ToUnsigned(lua_State* L, int index, uint64_t& out, std::string& why);
 
-/// Decimal text of a number for error messages: integers without exponent,
-/// other values with 17 significant digits.
+/// Decimal text of a number: integers below 1e21 without exponent, other
+/// values in the shortest form that reads back as the same number.
 std::string NumberText(double value);
 
 } // namespace Host::LuaInt64

@@ -254,6 +254,48 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"SecondKeyNotInteger", "id,level,name\n7,x,a\n", DataFormatOptions::Int2IntDictionary, "key cell 2"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+// Large tables build their rows on several threads; the result and the
+// failure reported are those of a single pass in file order.
+class TableParseCSVConcurrency : public ::testing::Test {
+protected:
+    void SetUp() override { TableParseCSV::SetParallelRowThreshold(2); }
+    void TearDown() override { TableParseCSV::SetParallelRowThreshold(0); }
+
+    static std::string Rows(int count, const std::string& replaceLine = "", int at = -1) {
+        std::string text = "id,level,name\n";
+        for (int i = 0; i < count; ++i)
+            text += (i == at ? replaceLine : std::to_string(i) + "," + std::to_string(i % 7) + ",n" + std::to_string(i)) + "\n";
+        return text;
+    }
+    static std::string FailureOf(const std::string& text) {
+        try {
+            TableParseCSV("Pairs", text).ParseIntDictionary<PairRow>();
+        } catch (const TableParseError& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+TEST_F(TableParseCSVConcurrency, SameRowsInFileOrder) {
+    const std::string text = Rows(500);
+    const auto rows = TableParseCSV("Pairs", text).ParseArray<PairRow>();
+    ASSERT_EQ(rows.size(), 500u);
+    for (int i = 0; i < 500; ++i) EXPECT_EQ(rows[static_cast<std::size_t>(i)]->name, "n" + std::to_string(i));
+    EXPECT_EQ(TableParseCSV("Pairs", text).ParseIntDictionary<PairRow>().at(499)->level, 499 % 7);
+}
+
+TEST_F(TableParseCSVConcurrency, FirstFailureInFileOrderWins) {
+    // A duplicate of key 3 at row 401 and a bad cell at row 450: the duplicate comes first.
+    std::string text = Rows(500, "1,x,bad", 449);
+    text.replace(text.find("\n400,"), 5, "\n3,");
+    EXPECT_NE(FailureOf(text).find("row 401: duplicate key 3"), std::string::npos) << FailureOf(text);
+    // A bad cell at row 10 before a duplicate at row 401.
+    text = Rows(500, "9,x,bad", 9);
+    text.replace(text.find("\n400,"), 5, "\n3,");
+    EXPECT_NE(FailureOf(text).find("row 10: column 2 'level'"), std::string::npos) << FailureOf(text);
+}
+
 TEST(TableParseJSONReader, EveryParseIsNotImplemented) {
     TableParseJSON reader("Pairs", FormatOptions::JSON);
     EXPECT_TRUE(reader.content().empty());  // nothing is fetched

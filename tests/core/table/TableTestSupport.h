@@ -65,6 +65,9 @@ protected:
         VornEngine::App::runModel = VornEngine::AppRunModel::Develop;
         VornEngine::Core::BundleTextLoader::SetBackend(nullptr);
         ResetTablesAndTexts();
+        // English, the language every test starts from.
+        TestSupport::ScratchApplication::Write(app.resources() / "Config" / "AppConfig.json", "{\"supportedLanuages\": [10]}");
+        VornEngine::Core::i18n::Initialize(Host::SystemLanguage::English, Host::SystemLanguage::English);
     }
     void TearDown() override {
         ResetTablesAndTexts();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/net/http/HttpClient.h"
-#include "tests/host/net/NetTestSupport.h"
+#include "tests/support/ServerTest.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ using Host::Http::HttpResponse;
 using Host::Http::ResponseMode;
 using TestSupport::HttpServer;
 
-class HttpClientTest : public NetTest::ServerTest {
+class HttpClientTest : public TestSupport::ServerTest {
 protected:
     /// Collects the reports of one request.
     struct Reports {
@@ -130,7 +130,9 @@ TEST_F(HttpClientTest, StatusDecidesSuccessAndFailuresCarryNoBody) {
             EXPECT_EQ(r.statusCode, row.status);
             EXPECT_EQ(r.isSuccess, row.success);
             EXPECT_EQ(r.error, row.error);
-            if (!row.success) EXPECT_EQ(r.data, nullptr);
+            if (!row.success) {
+                EXPECT_EQ(r.data, nullptr);
+            }
         }
     }
 }
@@ -187,7 +189,7 @@ TEST_F(HttpClientTest, ExtraHeadersAndKeepAliveOff) {
 
 TEST_F(HttpClientTest, NoConnectionIsAFailureOfStatus500) {
     Reports reports;
-    client.Get("http://127.0.0.1:" + std::to_string(NetTest::ClosedPort()) + "/x", ResponseMode::Whole, Into(reports));
+    client.Get("http://127.0.0.1:" + std::to_string(TestSupport::ClosedPort()) + "/x", ResponseMode::Whole, Into(reports));
     ASSERT_TRUE(StepUntil([&] { return reports.Final(); }));
     ASSERT_EQ(reports.list.size(), 1u);
     EXPECT_EQ(reports.list[0].statusCode, 500);

@@ -1,5 +1,5 @@
 #pragma once
-// The base of every action: a piece of behaviour that the runner executes once
+// The base of every action: a small behaviour that the runner executes once
 // per frame until it reports that it is finished.
 //
 //     auto delay = std::make_shared<DelayAction>(0.5f);

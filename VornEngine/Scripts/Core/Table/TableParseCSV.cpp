@@ -1,6 +1,10 @@
 #include "Core/Table/TableParseCSV.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <thread>
 
 #include "host/TypeName.h"
 
@@ -36,35 +40,76 @@ TableParseCSV::TableParseCSV(std::string tableName, std::string content)
 std::vector<std::string_view> TableParseCSV::SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     const char* p = text.data();
-    const char* end = p + text.size();
+    const char* const end = p + text.size();
     while (p < end) {
-        const char* start = p;
-        while (p < end && *p != '\r' && *p != '\n') ++p;
-        if (p > start) lines.emplace_back(start, static_cast<std::size_t>(p - start));
-        while (p < end && (*p == '\r' || *p == '\n')) ++p;
+        // A line feed ends a piece; carriage returns inside it cut it further.
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!lf) lf = end;
+        while (p < lf) {
+            const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
+            if (!cr) cr = lf;
+            if (cr > p) lines.emplace_back(p, static_cast<std::size_t>(cr - p));
+            p = cr + 1;
+        }
+        p = lf + 1;
     }
     return lines;
 }
 
 void TableParseCSV::ParseCSVLine(std::string_view text, char separator, CellBuffer& out) {
     out.count = 0;
-    auto current = [&out]() -> std::string& {
-        if (out.cells.size() <= out.count) out.cells.emplace_back();
-        return out.cells[out.count];
-    };
-    current().clear();
-    auto finish = [&]() {
-        ++out.count;
-        current().clear();
+    if (out.cells.empty()) out.cells.resize(16);
+    // The cell being built is out.cells[out.count]; finishing it moves on to the next buffer.
+    std::string* current = &out.cells[0];
+    current->clear();
+    auto finish = [&out, &current]() {
+        if (out.cells.size() <= ++out.count) out.cells.resize(out.cells.size() * 2);
+        current = &out.cells[out.count];
+        current->clear();
     };
     bool inside = false;
     std::size_t i = 0;
     const std::size_t n = text.size();
+    const char* data = text.data();
     while (i < n) {
-        const char c = text[i];
+        // Outside quotes with nothing collected is the state at the start of a
+        // cell: take whole cells at once when they hold nothing special.
+        if (!inside && current->empty()) {
+            if (data[i] != '"') {
+                const std::size_t run = RunLength(text, i, separator, '"', '\r', '\n');
+                const std::size_t stop = i + run;
+                if (stop == n) {
+                    current->assign(data + i, run);
+                    if (run) finish();
+                    return;
+                }
+                if (data[stop] == separator) {
+                    current->assign(data + i, run);
+                    finish();
+                    i = stop + 1;
+                    continue;
+                }
+                current->assign(data + i, run);  // a quote or a line break follows: step through it below
+                i = stop;
+            } else {
+                const char* begin = data + i + 1;
+                const char* close = static_cast<const char*>(std::memchr(begin, '"', n - i - 1));
+                if (close && !std::memchr(begin, '\\', static_cast<std::size_t>(close - begin))) {
+                    const std::size_t after = static_cast<std::size_t>(close - data) + 1;
+                    if (after == n || data[after] != '"') {
+                        current->assign(begin, static_cast<std::size_t>(close - begin));
+                        finish();
+                        i = after < n && data[after] == separator ? after + 1 : after;
+                        continue;
+                    }
+                }
+                // An escape, a doubled quote or no closing quote: step through it below.
+            }
+        }
+        const char c = data[i];
         if (!inside) {
             if (c == '\r' || c == '\n') {
-                if (!current().empty()) finish();
+                if (!current->empty()) finish();
                 if (out.count > 0) return;
                 ++i;
             } else if (c == separator) {
@@ -75,34 +120,34 @@ void TableParseCSV::ParseCSVLine(std::string_view text, char separator, CellBuff
                 ++i;
             } else {
                 const std::size_t run = RunLength(text, i, separator, '"', '\r', '\n');
-                current().append(text.data() + i, run);
+                current->append(data + i, run);
                 i += run;
             }
         } else {
             const bool hasNext = i + 1 < n;
-            const char next = hasNext ? text[i + 1] : '\0';
-            if (c == '\\' && hasNext && next == '"') {
-                current() += '"';
+            const char following = hasNext ? data[i + 1] : '\0';
+            if (c == '\\' && following == '"' && hasNext) {
+                *current += '"';
                 i += 2;
-            } else if (c == '"' && hasNext && next == '"') {
-                current() += '"';
+            } else if (c == '"' && following == '"' && hasNext) {
+                *current += '"';
                 i += 2;
-            } else if (c == '\\' && hasNext && next == 'n') {
-                current() += '\n';
+            } else if (c == '\\' && following == 'n' && hasNext) {
+                *current += '\n';
                 i += 2;
             } else if (c == '"') {
                 finish();
                 inside = false;
-                i += hasNext && next == separator ? 2 : 1;
+                i += hasNext && following == separator ? 2 : 1;
             } else {
                 std::size_t run = RunLength(text, i, '\\', '"', '\\', '"');
                 if (run == 0) run = 1;  // a backslash that starts no escape
-                current().append(text.data() + i, run);
+                current->append(data + i, run);
                 i += run;
             }
         }
     }
-    if (!current().empty()) finish();
+    if (!current->empty()) finish();
 }
 
 std::vector<std::string> TableParseCSV::ParseCSVLine(std::string_view text, char separator) {
@@ -143,7 +188,7 @@ std::int32_t TableParseCSV::KeyOf(const CellBuffer& cells, std::size_t column, s
 }
 
 void TableParseCSV::SetValue(void* row, const RowField* field, std::string_view cell, std::size_t lineIndex,
-                             std::size_t column) {
+                             std::size_t column) const {
     if (!field)
         Fail(lineIndex, "header name '" + std::string(m_header[column]) + "' (column " + std::to_string(column + 1) +
                             ") names no field of " + std::string(_modelType->name));
@@ -154,56 +199,117 @@ void TableParseCSV::SetValue(void* row, const RowField* field, std::string_view 
     }
 }
 
-std::shared_ptr<void> TableParseCSV::CreateInstance(const CellBuffer& line, std::size_t lineIndex) {
+std::shared_ptr<void> TableParseCSV::CreateInstance(const CellBuffer& line, std::size_t lineIndex) const {
     std::shared_ptr<void> row = _modelType->create();
     for (std::size_t i = 0; i < m_fields.size(); ++i) SetValue(row.get(), m_fields[i], line.cells[i], lineIndex, i);
     return row;
 }
 
+TableParseCSV::ParsedRow TableParseCSV::BuildRow(KeyKind keys, std::size_t lineIndex, CellBuffer& cells) const {
+    CutLine(lineIndex, cells);
+    ParsedRow parsed;
+    parsed.line = lineIndex;
+    switch (keys) {
+    case KeyKind::None: break;
+    case KeyKind::Int: parsed.key1 = KeyOf(cells, 0, lineIndex); break;
+    case KeyKind::String:
+        if (cells.count == 0) Fail(lineIndex, "the line has no key cell");
+        parsed.stringKey = cells.cells[0];
+        break;
+    case KeyKind::IntPair:
+        parsed.key1 = KeyOf(cells, 0, lineIndex);
+        parsed.key2 = KeyOf(cells, 1, lineIndex);
+        break;
+    }
+    parsed.row = CreateInstance(cells, lineIndex);
+    return parsed;
+}
+
+template <class Store>
+void TableParseCSV::ParseRows(KeyKind keys, RowSink& sink, Store&& store) {
+    const std::size_t first = 1;
+    const std::size_t end = m_lines.size();
+    const std::size_t rows = end - first;
+    sink.Reserve(rows);
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t workers = std::min<std::size_t>({hardware, 8, rows});
+    if (rows < ParallelRowThreshold() || workers < 2) {
+        CellBuffer cells;
+        for (std::size_t k = first; k < end; ++k) store(BuildRow(keys, k, cells));
+        return;
+    }
+    // Rows are built in chunks on worker threads, then stored here in file
+    // order, so duplicates and failures are found in the order a single pass
+    // would find them: a chunk that failed is replayed up to its failing line.
+    struct Chunk {
+        std::size_t begin = 0, end = 0;
+        std::vector<ParsedRow> rows;
+        std::exception_ptr failure;
+    };
+    std::vector<Chunk> chunks(workers);
+    const std::size_t step = (rows + workers - 1) / workers;
+    for (std::size_t w = 0; w < workers; ++w) {
+        chunks[w].begin = std::min(end, first + w * step);
+        chunks[w].end = std::min(end, chunks[w].begin + step);
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (Chunk& chunk : chunks)
+        threads.emplace_back([this, keys, &chunk] {
+            try {
+                chunk.rows.reserve(chunk.end - chunk.begin);
+                CellBuffer cells;
+                for (std::size_t k = chunk.begin; k < chunk.end; ++k) chunk.rows.push_back(BuildRow(keys, k, cells));
+            } catch (...) {
+                chunk.failure = std::current_exception();
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (Chunk& chunk : chunks) {
+        for (ParsedRow& parsed : chunk.rows) store(std::move(parsed));
+        if (chunk.failure) std::rethrow_exception(chunk.failure);
+    }
+}
+
 void TableParseCSV::ParseArray(const RowClass& rowClass, RowSink& sink) {
     BuildData(rowClass);
-    sink.Reserve(m_lines.size() - 1);
-    CellBuffer cells;
-    for (std::size_t k = 1; k < m_lines.size(); ++k) {
-        CutLine(k, cells);
-        sink.Append(CreateInstance(cells, k));
-    }
+    ParseRows(KeyKind::None, sink, [&](ParsedRow&& parsed) { sink.Append(std::move(parsed.row)); });
 }
 
 void TableParseCSV::ParseIntDictionary(const RowClass& rowClass, RowSink& sink) {
     BuildData(rowClass);
-    sink.Reserve(m_lines.size() - 1);
-    CellBuffer cells;
-    for (std::size_t k = 1; k < m_lines.size(); ++k) {
-        CutLine(k, cells);
-        const std::int32_t key = KeyOf(cells, 0, k);
-        if (!sink.Add(key, CreateInstance(cells, k))) Fail(k, "duplicate key " + std::to_string(key));
-    }
+    ParseRows(KeyKind::Int, sink, [&](ParsedRow&& parsed) {
+        if (!sink.Add(parsed.key1, std::move(parsed.row))) Fail(parsed.line, "duplicate key " + std::to_string(parsed.key1));
+    });
 }
 
 void TableParseCSV::ParseStringDictionary(const RowClass& rowClass, RowSink& sink) {
     BuildData(rowClass);
-    sink.Reserve(m_lines.size() - 1);
-    CellBuffer cells;
-    for (std::size_t k = 1; k < m_lines.size(); ++k) {
-        CutLine(k, cells);
-        if (cells.count == 0) Fail(k, "the line has no key cell");
-        const std::string key = cells.cells[0];
-        if (!sink.Add(key, CreateInstance(cells, k))) Fail(k, "duplicate key \"" + key + "\"");
-    }
+    ParseRows(KeyKind::String, sink, [&](ParsedRow&& parsed) {
+        if (!sink.Add(parsed.stringKey, std::move(parsed.row)))
+            Fail(parsed.line, "duplicate key \"" + parsed.stringKey + "\"");
+    });
 }
 
 void TableParseCSV::ParseInt2IntDictionary(const RowClass& rowClass, RowSink& sink) {
     BuildData(rowClass);
-    CellBuffer cells;
-    for (std::size_t k = 1; k < m_lines.size(); ++k) {
-        CutLine(k, cells);
-        const std::int32_t key1 = KeyOf(cells, 0, k);
-        const std::int32_t key2 = KeyOf(cells, 1, k);
-        if (sink.Contains(key1, key2))
-            Fail(k, "duplicate key pair (" + std::to_string(key1) + ", " + std::to_string(key2) + ")");
-        sink.Add(key1, key2, CreateInstance(cells, k));
-    }
+    ParseRows(KeyKind::IntPair, sink, [&](ParsedRow&& parsed) {
+        if (sink.Contains(parsed.key1, parsed.key2))
+            Fail(parsed.line,
+                 "duplicate key pair (" + std::to_string(parsed.key1) + ", " + std::to_string(parsed.key2) + ")");
+        sink.Add(parsed.key1, parsed.key2, std::move(parsed.row));
+    });
 }
+
+namespace {
+constexpr std::size_t DEFAULT_PARALLEL_ROWS = 8192;
+std::atomic<std::size_t> parallelRows{DEFAULT_PARALLEL_ROWS};
+} // namespace
+
+void TableParseCSV::SetParallelRowThreshold(std::size_t rows) {
+    parallelRows.store(rows ? rows : DEFAULT_PARALLEL_ROWS, std::memory_order_relaxed);
+}
+
+std::size_t TableParseCSV::ParallelRowThreshold() { return parallelRows.load(std::memory_order_relaxed); }
 
 } // namespace VornEngine::Core::Excel2Table

@@ -55,6 +55,12 @@ public:
     /// The lines of a text, cut at CR and LF with empty pieces dropped.
     static std::vector<std::string_view> SplitLines(std::string_view text);
 
+    /// Tables with at least this many data lines build their rows on several
+    /// threads (the rows are still stored, and failures still reported, in
+    /// file order). 0 restores the default.
+    static void SetParallelRowThreshold(std::size_t rows);
+    static std::size_t ParallelRowThreshold();
+
 protected:
     void ParseArray(const RowClass& rowClass, RowSink& sink) override;
     void ParseStringDictionary(const RowClass& rowClass, RowSink& sink) override;
@@ -62,9 +68,22 @@ protected:
     void ParseInt2IntDictionary(const RowClass& rowClass, RowSink& sink) override;
 
 private:
+    enum class KeyKind { None, Int, String, IntPair };
+    struct ParsedRow {
+        std::shared_ptr<void> row;
+        std::int32_t key1 = 0;
+        std::int32_t key2 = 0;
+        std::string stringKey;
+        std::size_t line = 0;
+    };
+
     void BuildData(const RowClass& rowClass);
-    std::shared_ptr<void> CreateInstance(const CellBuffer& line, std::size_t lineIndex);
-    void SetValue(void* row, const RowField* field, std::string_view cell, std::size_t lineIndex, std::size_t column);
+    /// Builds the rows of every data line and hands them to `store` in file order.
+    template <class Store>
+    void ParseRows(KeyKind keys, RowSink& sink, Store&& store);
+    ParsedRow BuildRow(KeyKind keys, std::size_t lineIndex, CellBuffer& cells) const;
+    std::shared_ptr<void> CreateInstance(const CellBuffer& line, std::size_t lineIndex) const;
+    void SetValue(void* row, const RowField* field, std::string_view cell, std::size_t lineIndex, std::size_t column) const;
     void CutLine(std::size_t lineIndex, CellBuffer& cells) const;
     std::int32_t KeyOf(const CellBuffer& cells, std::size_t column, std::size_t lineIndex) const;
     [[noreturn]] void Fail(std::size_t lineIndex, const std::string& what) const;

@@ -70,7 +70,30 @@ bool ParseInteger(std::string_view text, T& out) {
 // Checks the decimal-number grammar and copies the text without group
 // separators and blanks into `clean`. `tiny` is set when the value's decimal
 // exponent is clearly below zero (used to tell underflow from overflow).
-bool NormalizeDecimal(std::string_view text, std::string& clean, bool& tiny) {
+// Output of NormalizeDecimal: a small buffer that spills to the heap only for
+// texts longer than any real number cell.
+class DecimalText {
+public:
+    void clear() { m_size = 0; m_heap.clear(); }
+    void operator+=(char c) {
+        if (m_size < sizeof m_local) m_local[m_size] = c;
+        else {
+            if (m_heap.empty()) m_heap.assign(m_local, m_size);
+            m_heap += c;
+        }
+        ++m_size;
+    }
+    const char* data() const { return m_size <= sizeof m_local ? m_local : m_heap.data(); }
+    std::size_t size() const { return m_size; }
+    char front() const { return data()[0]; }
+
+private:
+    char m_local[64];
+    std::size_t m_size = 0;
+    std::string m_heap;
+};
+
+bool NormalizeDecimal(std::string_view text, DecimalText& clean, bool& tiny) {
     text = Trim(text);
     clean.clear();
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -135,7 +158,7 @@ bool NormalizeDecimal(std::string_view text, std::string& clean, bool& tiny) {
 
 template <class T>
 bool ParseDecimal(std::string_view text, T& out) {
-    std::string clean;
+    DecimalText clean;
     bool tiny = false;
     if (!NormalizeDecimal(text, clean, tiny)) return false;
     T value{};
@@ -152,12 +175,43 @@ bool ParseDecimal(std::string_view text, T& out) {
     return true;
 }
 
+// Calls fn for each non-empty piece of the text cut at the separator.
+template <class Fn>
+void ForEachPiece(std::string_view text, char separator, Fn&& fn) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* start = p;
+        while (p < end && *p != separator) ++p;
+        if (p > start) fn(std::string_view(start, static_cast<std::size_t>(p - start)));
+        ++p;
+    }
+}
+
 template <class T, class Convert>
 std::optional<std::vector<T>> SplitConvert(std::string_view content, char separator, Convert convert) {
     if (content.empty()) return std::nullopt;
     std::vector<T> values;
-    for (std::string_view piece : TypeUtils::SplitDroppingEmpty(content, separator)) values.push_back(convert(piece));
+    std::size_t pieces = 1;
+    for (char c : content) pieces += c == separator;
+    values.reserve(pieces);
+    ForEachPiece(content, separator, [&](std::string_view piece) { values.push_back(convert(piece)); });
     return values;
+}
+
+// The first `count` non-empty pieces; false when there are fewer.
+template <std::size_t N>
+bool FirstPieces(std::string_view text, char separator, std::string_view (&out)[N]) {
+    std::size_t found = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end && found < N) {
+        const char* start = p;
+        while (p < end && *p != separator) ++p;
+        if (p > start) out[found++] = std::string_view(start, static_cast<std::size_t>(p - start));
+        ++p;
+    }
+    return found == N;
 }
 
 } // namespace
@@ -214,22 +268,22 @@ bool TypeUtils::ContentToBooleanValue(std::string_view content) { return content
 
 glm::vec2 TypeUtils::ContentToVector2Value(std::string_view content) {
     if (content.empty()) return glm::vec2(0.0f);
-    const auto pieces = SplitDroppingEmpty(content, ',');
-    if (pieces.size() < 2) Fail("not a two-number vector:", content);
+    std::string_view pieces[2];
+    if (!FirstPieces(content, ',', pieces)) Fail("not a two-number vector:", content);
     return {ContentToFloatValue(pieces[0]), ContentToFloatValue(pieces[1])};
 }
 
 glm::vec3 TypeUtils::ContentToVector3Value(std::string_view content) {
     if (content.empty()) return glm::vec3(0.0f);
-    const auto pieces = SplitDroppingEmpty(content, ',');
-    if (pieces.size() < 3) Fail("not a three-number vector:", content);
+    std::string_view pieces[3];
+    if (!FirstPieces(content, ',', pieces)) Fail("not a three-number vector:", content);
     return {ContentToFloatValue(pieces[0]), ContentToFloatValue(pieces[1]), ContentToFloatValue(pieces[2])};
 }
 
 std::shared_ptr<i18nObject> TypeUtils::ContentToI18nObjectValue(std::string_view content) {
     if (content.empty()) return nullptr;
-    const auto pieces = SplitDroppingEmpty(content, ':');
-    if (pieces.size() < 2) Fail("not a text reference model:key:", content);
+    std::string_view pieces[2];
+    if (!FirstPieces(content, ':', pieces)) Fail("not a text reference model:key:", content);
     return std::make_shared<i18nObject>(ContentToIntValue(pieces[0]), ContentToIntValue(pieces[1]));
 }
 
@@ -262,9 +316,10 @@ std::optional<std::vector<glm::vec3>> TypeUtils::ContentToArrayVector3Value(std:
 }
 std::optional<std::vector<i18nObject>> TypeUtils::ContentToArrayI18nObjectValue(std::string_view content) {
     return SplitConvert<i18nObject>(content, ',', [](std::string_view piece) {
-        // A piece that is not model:key fails like a single reference cell;
-        // SplitDroppingEmpty never yields an empty piece, so none cannot occur.
-        return *ContentToI18nObjectValue(piece);
+        // A piece that is not model:key fails like a single reference cell.
+        std::string_view parts[2];
+        if (!FirstPieces(piece, ':', parts)) Fail("not a text reference model:key:", piece);
+        return i18nObject(ContentToIntValue(parts[0]), ContentToIntValue(parts[1]));
     });
 }
 

@@ -61,6 +61,12 @@ void i18n::Initialize(LanguageId systemLanguage, LanguageId defaultLanguage) {
     s_language = chosen;
 }
 
+void i18n::Initialize(const AppConfig& config) {
+    const LanguageId system =
+        config.useSystemLanguage ? Host::Application::systemLanguage() : static_cast<LanguageId>(config.language);
+    Initialize(system, static_cast<LanguageId>(config.defaultLanguage));
+}
+
 void i18n::BuildModel(std::int32_t model) {
     if (modelDictonary.count(model)) return;
     std::string text;

@@ -25,6 +25,7 @@
 namespace VornEngine::Core {
 
 class BundleTextLoader;
+class AppConfig;
 
 /// A release language bundle that does not load, or lacks a model's asset.
 class i18nError : public std::runtime_error {
@@ -39,6 +40,10 @@ public:
     /// not hold it, defaultLanguage unchanged. Models already loaded keep
     /// their texts.
     static void Initialize(LanguageId systemLanguage, LanguageId defaultLanguage);
+    /// Initialize as start-up calls it: with the device's language when
+    /// config.useSystemLanguage is set, else config.language, and with
+    /// config.defaultLanguage.
+    static void Initialize(const AppConfig& config);
 
     /// The chosen language (English until Initialize).
     static LanguageId language() { return s_language; }

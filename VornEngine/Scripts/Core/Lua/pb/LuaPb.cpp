@@ -81,6 +81,15 @@ void PushContext(lua_State* L) {
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
+// Raises the message on top of the stack, led by the calling script's
+// position like luaL_error's messages.
+int RaiseTop(lua_State* L) {
+    luaL_where(L, 1);
+    lua_insert(L, -2);
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
 Context& UpvalueContext(lua_State* L) {
     auto** slot = static_cast<Context**>(lua_touserdata(L, lua_upvalueindex(1)));
     if (!slot || !*slot) luaL_error(L, "pb: the module's state is gone");
@@ -120,6 +129,7 @@ bool Serialize(const gp::Message& message, std::string& out) {
 // before lua_error unwinds.
 bool EncodeInto(lua_State* L) {
     Context& context = UpvalueContext(L);
+    lua_settop(L, 2);
     const gp::Descriptor* type = CheckType(L, context, "pb.encode");
     std::string bytes;
     std::string error;
@@ -144,7 +154,7 @@ bool EncodeInto(lua_State* L) {
 
 int Encode(lua_State* L) {
     if (EncodeInto(L)) return 1;
-    return lua_error(L);
+    return RaiseTop(L);
 }
 
 int Decode(lua_State* L) {
@@ -394,8 +404,8 @@ bool Int64Into(lua_State* L, bool isSigned) {
     return false;
 }
 
-int Int64(lua_State* L) { return Int64Into(L, true) ? 1 : lua_error(L); }
-int UInt64(lua_State* L) { return Int64Into(L, false) ? 1 : lua_error(L); }
+int Int64(lua_State* L) { return Int64Into(L, true) ? 1 : RaiseTop(L); }
+int UInt64(lua_State* L) { return Int64Into(L, false) ? 1 : RaiseTop(L); }
 
 bool ToStringInto(lua_State* L) {
     luaL_checkany(L, 1);
@@ -416,7 +426,7 @@ bool ToStringInto(lua_State* L) {
     return true;
 }
 
-int ToString(lua_State* L) { return ToStringInto(L) ? 1 : lua_error(L); }
+int ToString(lua_State* L) { return ToStringInto(L) ? 1 : RaiseTop(L); }
 
 } // namespace
 
@@ -484,7 +494,7 @@ void PushMessage(lua_State* L, const gp::Message& message) {
     error.insert(0, "pb: ");
     lua_pushlstring(L, error.data(), error.size());
     error = std::string();
-    lua_error(L);
+    RaiseTop(L);
 }
 
 void ToMessage(lua_State* L, int index, gp::Message& message) {
@@ -498,7 +508,7 @@ void ToMessage(lua_State* L, int index, gp::Message& message) {
     error.insert(0, "pb: ");
     lua_pushlstring(L, error.data(), error.size());
     error = std::string();
-    lua_error(L);
+    RaiseTop(L);
 }
 
 } // namespace VornEngine::Core::LuaPb

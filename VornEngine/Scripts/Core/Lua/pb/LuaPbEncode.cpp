@@ -180,8 +180,6 @@ private:
 
     // A 32-bit integer: an integral number, or a 64-bit cdata, within [min, max].
     int64_t Integer32(int index, const Field* field, int64_t min, int64_t max) {
-        int64_t value = 0;
-        std::string why;
         switch (lua_type(L, index)) {
         case LUA_TNUMBER: {
             const double number = lua_tonumber(L, index);
@@ -192,19 +190,21 @@ private:
                 Fail("number " + Host::LuaInt64::NumberText(number) + " is out of range for " + field->type_name());
             return static_cast<int64_t>(number);
         }
-        case LUA_TCDATA_TAG:
-            if (min < 0) {
-                if (!Host::LuaInt64::ToSigned(L, index, value, why)) Fail(why);
-            } else {
-                uint64_t unsignedValue = 0;
-                if (!Host::LuaInt64::ToUnsigned(L, index, unsignedValue, why)) Fail(why);
-                if (unsignedValue > static_cast<uint64_t>(max))
-                    Fail("value " + std::to_string(unsignedValue) + " is out of range for " + field->type_name());
-                value = static_cast<int64_t>(unsignedValue);
-            }
-            if (value < min || value > max)
-                Fail("value " + std::to_string(value) + " is out of range for " + field->type_name());
-            return value;
+        case LUA_TCDATA_TAG: {
+            const Host::LuaInt64::Kind kind = Host::LuaInt64::KindAt(L, index);
+            if (kind == Host::LuaInt64::Kind::None)
+                Fail(std::string(field->type_name()) + " expected, got cdata that is not int64_t or uint64_t");
+            const uint64_t bits = Host::LuaInt64::BitsAt(L, index);
+            const bool inRange = kind == Host::LuaInt64::Kind::Signed
+                                     ? static_cast<int64_t>(bits) >= min && static_cast<int64_t>(bits) <= max
+                                     : bits <= static_cast<uint64_t>(max);
+            if (!inRange)
+                Fail("value " +
+                     (kind == Host::LuaInt64::Kind::Signed ? std::to_string(static_cast<int64_t>(bits)) + "LL"
+                                                           : std::to_string(bits) + "ULL") +
+                     " is out of range for " + field->type_name());
+            return static_cast<int64_t>(bits);
+        }
         default: Fail(std::string(field->type_name()) + " expected, got " + TypeOf(index));
         }
     }

@@ -1,6 +1,8 @@
 #pragma once
-// Shared by the host network tests: one loopback server per test suite and an
-// engine per test, whose frames deliver what the transfers report.
+// A test fixture for network tests of any folder: one loopback server per
+// test suite (its requests and faults cleared, and its /files/ root set to the
+// test's own folder, before each test) and an engine per test, whose frames
+// deliver what the transfers report.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -20,7 +22,7 @@
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempDir.h"
 
-namespace NetTest {
+namespace TestSupport {
 
 class ServerTest : public ::testing::Test {
 protected:
@@ -61,4 +63,4 @@ inline int ClosedPort() {
     return ntohs(addr.sin_port);
 }
 
-} // namespace NetTest
+} // namespace TestSupport
