@@ -1,7 +1,0 @@
-#include "Core/App/Example/TableExample.h"
-
-namespace VornEngine::Example {
-
-TableExample::TableExample() = default;
-
-} // namespace VornEngine::Example
