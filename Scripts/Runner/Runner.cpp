@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Scripts/LuaGenerate/LuaBindList.h"
 #include "Scripts/Runner/DemoTicker.h"
 #include "host/Application.h"
 #include "host/Log.h"
@@ -242,6 +243,7 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
                    std::to_string(build.size()) + " scenes");
 
     RegisterRunnerComponents();
+    LuaGenerate::InstallLuaBindList();
     if (!o.resources.empty()) Host::Resources::SetRoot(fs::absolute(o.resources, ec).lexically_normal().string());
 
     Host::Engine::Options engineOptions;

@@ -19,7 +19,9 @@
 // pairs, the second) read as 32-bit integers, or the first cell's text. A key
 // met twice fails the parse.
 //
-// Main thread (one reader per thread at most; readers share nothing).
+// A reader is used by one thread. Tables of many lines build their rows on
+// worker threads inside one parse (SetParallelRowThreshold); rows are stored,
+// and the first failure reported, in file order all the same.
 #include <string>
 #include <string_view>
 #include <vector>

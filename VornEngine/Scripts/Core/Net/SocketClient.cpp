@@ -1,0 +1,444 @@
+#include "Core/Net/SocketClient.h"
+
+#include <exception>
+#include <mutex>
+
+#include "Core/Net/IPv6SupportMidleware.h"
+#include "host/Log.h"
+#include "host/Time.h"
+#include "host/TypeName.h"
+
+HOST_TYPE_NAME(VornEngine::Core::SocketClient, "VornEngine.Core.SocketClient");
+
+namespace VornEngine::Core {
+
+namespace {
+
+constexpr const char* DISCONNECT_LINE = "socket disconnected && closed.";
+constexpr const char* CLOSE_LINE = "socket && closed.";
+// A batch is due when the interval has passed up to this slack, so a frame
+// that lands on the 0.2 s mark through rounding of the frame clock still sends.
+constexpr double PACING_SLACK = 1e-6;
+
+std::atomic<std::int32_t> g_connectTimeoutMs{SocketClient::ConnectedTimeout};
+std::atomic<std::int64_t> g_maxFrameLength{SocketReceiver::MAX_FRAME};
+
+void RemoveAll(std::string& text, const std::string& what) {
+    for (std::size_t at; (at = text.find(what)) != std::string::npos;) text.erase(at, what.size());
+}
+
+} // namespace
+
+// What the connect and send completions may touch: they run on the socket's
+// worker thread and may outlive an attempt (or the client itself).
+struct SocketClient::Shared {
+    std::mutex mutex;  // the generation and the transitions of the flags below
+    std::uint64_t generation = 0;
+    std::atomic<bool> isConnected{false};
+    std::atomic<bool> isConnecting{false};
+    std::atomic<bool> connectedNotification{false};
+
+    // A failure of a completion, for the main thread (under mutex).
+    std::atomic<bool> failureFlag{false};
+    bool failurePending = false;
+    SocketException failureKind = SocketException::Exception;
+    std::string failureText;
+
+    std::mutex sinkMutex;
+    Host::CallbackChain<void(const SocketEventArgs&)> sink;
+
+    LogUser log;
+
+    void Raise(const SocketEventArgs& args) {
+        Host::CallbackChain<void(const SocketEventArgs&)> chain;
+        {
+            std::lock_guard lock(sinkMutex);
+            chain = sink;
+        }
+        Invoke(chain, args);
+    }
+
+    static void Invoke(const Host::CallbackChain<void(const SocketEventArgs&)>& chain, const SocketEventArgs& args) {
+        try {
+            chain.Invoke(args);
+        } catch (const std::exception& e) {
+            Host::Debug::LogError(std::string("SocketClient: the event sink failed on ") +
+                                  SocketStateName(args.socketState) + ": " + e.what());
+        } catch (...) {
+            Host::Debug::LogError(std::string("SocketClient: the event sink failed on ") +
+                                  SocketStateName(args.socketState));
+        }
+    }
+
+    bool IsCurrent(std::uint64_t attempt) {
+        std::lock_guard lock(mutex);
+        return attempt == generation;
+    }
+
+    void PostFailure(std::uint64_t attempt, SocketException kind, const std::string& text) {
+        std::lock_guard lock(mutex);
+        if (attempt != generation || failurePending) return;
+        failurePending = true;
+        failureKind = kind;
+        failureText = text;
+        failureFlag.store(true, std::memory_order_release);
+    }
+
+    void OnConnectCompleted(std::uint64_t attempt, const std::string& error) {
+        if (!error.empty()) {
+            PostFailure(attempt, SocketException::Connect, error);
+            return;
+        }
+        {
+            std::lock_guard lock(mutex);
+            if (attempt != generation || !isConnecting.load(std::memory_order_acquire)) return;  // abandoned
+            isConnecting.store(false, std::memory_order_release);
+            isConnected.store(true, std::memory_order_release);
+            connectedNotification.store(true, std::memory_order_release);
+        }
+        log.Log("socket connect to server succeed.");
+    }
+
+    void OnSendCompleted(std::uint64_t attempt, const std::vector<std::int32_t>& cmds, const std::string& error) {
+        if (!error.empty()) {
+            PostFailure(attempt, SocketException::Send, error);
+            return;
+        }
+        if (!IsCurrent(attempt)) return;
+        for (std::int32_t cmd : cmds) Raise(SocketEventArgs(SocketState::Send, cmd));
+    }
+};
+
+void SocketClient::SetConnectedTimeoutMilliseconds(std::int32_t milliseconds) { g_connectTimeoutMs.store(milliseconds); }
+std::int32_t SocketClient::ConnectedTimeoutMilliseconds() { return g_connectTimeoutMs.load(); }
+void SocketClient::SetMaxFrameLength(std::int64_t length) { g_maxFrameLength.store(length); }
+std::int64_t SocketClient::MaxFrameLength() { return g_maxFrameLength.load(); }
+
+SocketClient::SocketClient(SocketEventCallback callback, bool enabledLog)
+    : m_transport(Host::Net::Transport::Current()),
+      m_shared(std::make_shared<Shared>()),
+      m_receiver(MaxFrameLength()),
+      m_sendCache(ByteCache::DEFAULT_CACHE_SIZE) {
+    m_shared->sink = Host::CallbackChain<void(const SocketEventArgs&)>(callback);
+    InitializeLogUser("SocketClient", enabledLog);
+    m_shared->log.InitializeLogUser("SocketClient", enabledLog);
+}
+
+SocketClient::~SocketClient() {
+    if (m_clientSocket || m_recThread.joinable()) Teardown(DISCONNECT_LINE);
+}
+
+bool SocketClient::isConnected() const { return m_shared->isConnected.load(std::memory_order_acquire); }
+bool SocketClient::isConnecting() const { return m_shared->isConnecting.load(std::memory_order_acquire); }
+bool SocketClient::isSocketConnected() const { return m_clientSocket && m_clientSocket->Connected(); }
+
+void SocketClient::AddEventCallback(const SocketEventCallback& callback) {
+    std::lock_guard lock(m_shared->sinkMutex);
+    m_shared->sink.Add(callback);
+}
+
+void SocketClient::RemoveEventCallback(const SocketEventCallback& callback) {
+    std::lock_guard lock(m_shared->sinkMutex);
+    m_shared->sink.Remove(callback);
+}
+
+void SocketClient::Raise(const SocketEventArgs& args) { m_shared->Raise(args); }
+
+// ---- connect ---------------------------------------------------------------
+
+std::string SocketClient::Resolve(const std::string& host) {
+    std::string name = host;
+    RemoveAll(name, "http://");
+    RemoveAll(name, "https://");
+    try {
+        const std::vector<Host::Net::IPAddress> addresses = m_transport->Resolve(name);
+        if (addresses.empty()) return {};
+        return addresses.front().ToString();
+    } catch (...) {
+        return {};
+    }
+}
+
+void SocketClient::Connect(const std::string& ip, std::int32_t port) {
+    if (isConnecting() || isConnected()) {
+        LogWarning("socket connect ignored: an attempt is pending or the socket is connected.");
+        return;
+    }
+    m_ip = Host::Net::IPAddress::Parse(ip) ? ip : Resolve(ip);
+    if (m_ip.empty()) {
+        Raise(SocketEventArgs(SocketState::Disconnected));
+        return;
+    }
+    m_port = port;
+    Connect();
+}
+
+void SocketClient::Connect() {
+    if (isConnecting() || isConnected()) {
+        LogWarning("socket connect ignored: an attempt is pending or the socket is connected.");
+        return;
+    }
+    try {
+        std::string newServerIp;
+        Host::Net::AddressFamily hinted = Host::Net::AddressFamily::InterNetwork;
+        IPv6SupportMidleware::getIPType(m_ip, std::to_string(m_port), newServerIp, hinted);
+        const std::string& text = newServerIp.empty() ? m_ip : newServerIp;
+        const std::optional<Host::Net::IPAddress> address = Host::Net::IPAddress::Parse(text);
+        // The family named is the one of the address actually connected to.
+        Log("socket connect to server. " + m_ip + ":" + std::to_string(m_port) + " " +
+            Host::Net::AddressFamilyWord(address ? address->family() : hinted));
+        if (!address) throw Host::Net::SocketFailure("An invalid IP address was specified: " + text);
+
+        std::shared_ptr<Host::Net::ITcpSocket> socket = m_transport->CreateSocket(address->family());
+        m_clientSocket = socket;
+        socket->SetNoDelay(true);
+        std::uint64_t attempt = 0;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            attempt = ++m_shared->generation;
+            m_shared->isConnecting.store(true, std::memory_order_release);
+        }
+        m_connectTimeout = static_cast<float>(ConnectedTimeoutMilliseconds()) / 1000.0f;
+        socket->ConnectAsync(Host::Net::IPEndPoint{*address, m_port},
+                             [shared = m_shared, attempt](const std::string& error) {
+                                 shared->OnConnectCompleted(attempt, error);
+                             });
+    } catch (const std::exception& e) {
+        ReportFailure(SocketException::Connect, e.what());
+    }
+}
+
+void SocketClient::ReConnect() {
+    Teardown(DISCONNECT_LINE);
+    Connect();
+}
+
+// ---- send ------------------------------------------------------------------
+
+std::int32_t SocketClient::Send(const SocketPackPtr& pack) {
+    if (!isConnected() || !isSocketConnected()) return -1;
+    if (!pack) throw SocketPackError("SocketClient: cannot send a null pack");
+    const ByteView* body = pack->data();
+    if (!body) throw SocketPackError("SocketPack " + std::to_string(pack->cmd) + ": the pack has no body to send");
+    Bytes frame = m_sendPackHeader.Write(pack->cmd, *body);
+    m_sendQueue.push_back(std::move(frame));
+    m_sendCmdQueue.push_back(pack->cmd);
+    return m_sendPackHeader.sessionId;
+}
+
+std::int32_t SocketClient::Send(std::int32_t cmd, std::shared_ptr<google::protobuf::Message> message) {
+    return Send(std::make_shared<SocketPack>(cmd, std::move(message)));
+}
+
+void SocketClient::PaceSends() {
+    const double now = Host::Time::timeAsDouble();
+    if (now - m_sendStartTime < static_cast<double>(SendIntervalTime) - PACING_SLACK) return;
+    if (!m_sendQueue.empty()) m_sendCache.Clear();
+    std::vector<std::int32_t> cmds;
+    m_sendSize = 0;
+    while (!m_sendQueue.empty()) {
+        const Bytes& frame = m_sendQueue.front();
+        const auto length = static_cast<std::int64_t>(frame.size());
+        if (m_sendCache.size() > 0 && m_sendSize + length > SendMaxSize) break;
+        m_sendCache.Write(frame.data(), static_cast<std::int32_t>(frame.size()));
+        m_sendSize += static_cast<std::int32_t>(length);
+        cmds.push_back(m_sendCmdQueue.front());
+        m_sendQueue.pop_front();
+        m_sendCmdQueue.pop_front();
+    }
+    if (m_sendCache.size() == 0) return;
+    bool read = false;
+    Bytes batch = m_sendCache.Read(m_sendCache.size(), read);
+    m_sendStartTime = now;
+    if (!m_clientSocket) throw Host::Net::SocketFailure("no socket to send on");
+    std::uint64_t attempt = 0;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        attempt = m_shared->generation;
+    }
+    m_clientSocket->SendAsync(std::move(batch), Host::Net::SendDontRoute,
+                              [shared = m_shared, attempt, cmds = std::move(cmds)](const std::string& error) {
+                                  shared->OnSendCompleted(attempt, cmds, error);
+                              });
+}
+
+// ---- receive ---------------------------------------------------------------
+
+void SocketClient::ReceiveLoop(std::shared_ptr<Host::Net::ITcpSocket> socket) {
+    std::string failure;
+    try {
+        for (;;) {
+            std::string error;
+            // Read straight into the reassembler's buffer, 4096 bytes at most.
+            std::uint8_t* room = m_receiver.PrepareWrite(ReceiveCacheSize);
+            const int n = socket->Receive(room, ReceiveCacheSize, error);
+            if (n == 0) {
+                // The peer closed its side (or the teardown shut the socket down).
+                failure = "the connection was closed by the peer";
+                break;
+            }
+            if (n < 0) {
+                failure = error.empty() ? "receive failed" : error;
+                break;
+            }
+            m_receiver.CommitWrite(n);
+            // The frames before a bad one come out in a batch of their own
+            // first; the next call throws.
+            while (std::shared_ptr<PackBatch> batch = m_receiver.TakeBatch()) {
+                const std::size_t frames = batch->size();
+                m_recDQueue.Enqueue(std::move(batch));
+                m_framesReceived.fetch_add(frames, std::memory_order_release);
+            }
+        }
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "unknown receive failure";
+    }
+    // After a teardown has begun the client no longer counts as connected and
+    // nothing is reported.
+    if (m_shared->isConnected.load(std::memory_order_acquire)) {
+        m_exception = failure;
+        m_mainThreadRecException.store(true, std::memory_order_release);
+    }
+}
+
+// ---- per-frame step --------------------------------------------------------
+
+void SocketClient::Update() {
+    if (m_shared->failureFlag.load(std::memory_order_acquire)) {
+        bool pending = false;
+        SocketException kind = SocketException::Exception;
+        std::string text;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            pending = m_shared->failurePending;
+            kind = m_shared->failureKind;
+            text = m_shared->failureText;
+            m_shared->failurePending = false;
+            m_shared->failureFlag.store(false, std::memory_order_release);
+        }
+        if (pending) {
+            ReportFailure(kind, text);
+            return;
+        }
+    }
+
+    if (isConnecting()) {
+        m_connectTimeout -= Host::Time::deltaTime();
+        if (m_connectTimeout <= 0.0f) {
+            bool abandon = false;
+            {
+                std::lock_guard lock(m_shared->mutex);
+                m_shared->isConnecting.store(false, std::memory_order_release);
+                abandon = !m_shared->isConnected.load(std::memory_order_acquire);
+                if (abandon) ++m_shared->generation;  // a late completion is ignored
+            }
+            if (abandon) {
+                Teardown(DISCONNECT_LINE);
+                Raise(SocketEventArgs(SocketState::Disconnected, SocketException::Timeout, ""));
+                return;
+            }
+        }
+    }
+
+    if (!isConnected()) return;
+
+    if (m_shared->connectedNotification.exchange(false, std::memory_order_acq_rel)) {
+        if (m_clientSocket && !m_recThread.joinable())
+            m_recThread = std::thread(&SocketClient::ReceiveLoop, this, m_clientSocket);
+        Raise(SocketEventArgs(SocketState::Connected));
+    }
+
+    // A failure flagged before the hand-over comes after every pack the
+    // receive thread queued before it.
+    const bool receiveFailed = m_mainThreadRecException.load(std::memory_order_acquire);
+    m_recDQueue.Swap();
+    if (!m_recDQueue.IsEmpty()) {
+        // One look at the sinks and one event record for the whole hand-over.
+        Host::CallbackChain<void(const SocketEventArgs&)> sinks;
+        {
+            std::lock_guard lock(m_shared->sinkMutex);
+            sinks = m_shared->sink;
+        }
+        const std::vector<SocketEventCallback> list = sinks.GetInvocationList();
+        SocketEventArgs received(SocketState::Received, SocketPackPtr());
+        while (!m_recDQueue.IsEmpty()) {
+            const std::shared_ptr<PackBatch> batch = m_recDQueue.Dequeue();
+            for (std::size_t i = 0; i < batch->size(); ++i) {
+                received.socketPack = PackBatch::Share(batch, i);
+                try {
+                    for (const SocketEventCallback& sink : list) sink(received);
+                } catch (const std::exception& e) {
+                    Host::Debug::LogError(std::string("SocketClient: the event sink failed on Received: ") + e.what());
+                } catch (...) {
+                    Host::Debug::LogError("SocketClient: the event sink failed on Received");
+                }
+            }
+        }
+    }
+
+    try {
+        PaceSends();
+    } catch (const std::exception& e) {
+        ReportFailure(SocketException::ProcessSend, e.what());
+        return;
+    }
+
+    if (receiveFailed) {
+        const std::string text = m_exception;
+        ReportFailure(SocketException::Receive, text);
+    }
+}
+
+// ---- teardown --------------------------------------------------------------
+
+void SocketClient::ReportFailure(SocketException kind, const std::string& error) {
+    LogWarning(std::string("socket ") + SocketExceptionName(kind) + " failure: " + error);
+    Teardown(DISCONNECT_LINE);
+    Raise(SocketEventArgs(SocketState::Disconnected, kind, error));
+}
+
+void SocketClient::Disconnecte() {
+    if (!isConnected() && !isSocketConnected()) return;
+    Teardown(DISCONNECT_LINE);
+    Raise(SocketEventArgs(SocketState::Disconnected));
+}
+
+void SocketClient::OnClose() {
+    Teardown(CLOSE_LINE);
+    Raise(SocketEventArgs(SocketState::Close));
+}
+
+void SocketClient::Teardown(const char* line) {
+    Log(line);
+    {
+        std::lock_guard lock(m_shared->mutex);
+        ++m_shared->generation;
+        m_shared->isConnected.store(false, std::memory_order_release);
+        m_shared->isConnecting.store(false, std::memory_order_release);
+        m_shared->connectedNotification.store(false, std::memory_order_release);
+    }
+    std::shared_ptr<Host::Net::ITcpSocket> socket = std::move(m_clientSocket);
+    m_clientSocket.reset();
+    if (socket) socket->Shutdown();  // unblocks the receive thread and a pending connect
+    if (m_recThread.joinable()) m_recThread.join();
+
+    m_sendQueue.clear();
+    m_sendCmdQueue.clear();
+    m_sendCache.Clear();
+    m_sendSize = 0;
+    m_recDQueue.Clear();
+    m_receiver.Clear();
+    m_mainThreadRecException.store(false, std::memory_order_release);
+    m_exception.clear();
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->failurePending = false;
+        m_shared->failureFlag.store(false, std::memory_order_release);
+    }
+    // Closed whether it connected or not: an abandoned attempt is closed too.
+    if (socket) socket->Close();
+}
+
+} // namespace VornEngine::Core

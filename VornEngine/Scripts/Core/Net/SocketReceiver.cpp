@@ -1,0 +1,117 @@
+#include "Core/Net/SocketReceiver.h"
+
+#include <cstring>
+#include <memory>
+#include <limits>
+#include <string>
+
+#include "Core/Net/ByteCache.h"
+
+
+namespace VornEngine::Core {
+
+namespace {
+constexpr std::int64_t MIN_LENGTH = SocketPackHeader::HEADER_SIZE - SocketPackHeader::SPLIT_SIZE;  // 12
+std::uint32_t Le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+// The longest length field the buffer can hold with a 4096-byte read behind it.
+constexpr std::int64_t LENGTH_CEILING = std::numeric_limits<std::int32_t>::max() / 2;
+} // namespace
+
+SocketReceiver::SocketReceiver(std::int64_t maxFrameLength)
+    : m_maxFrameLength(maxFrameLength < MIN_LENGTH ? MIN_LENGTH
+                       : maxFrameLength > LENGTH_CEILING ? LENGTH_CEILING
+                                                         : maxFrameLength) {}
+
+void SocketReceiver::Push(const std::uint8_t* data, std::int32_t dataSize) {
+    if (dataSize <= 0) return;
+    std::memcpy(PrepareWrite(dataSize), data, static_cast<std::size_t>(dataSize));
+    CommitWrite(dataSize);
+}
+
+std::uint8_t* SocketReceiver::PrepareWrite(std::int32_t size) {
+    const auto n = static_cast<std::size_t>(size > 0 ? size : 0);
+    if (m_cache.size() - static_cast<std::size_t>(m_cursor) < n && m_readCursor > 0) {
+        // Frames already taken out leave room at the front.
+        const std::int32_t keep = held();
+        if (keep > 0) std::memmove(m_cache.data(), m_cache.data() + m_readCursor, static_cast<std::size_t>(keep));
+        m_readCursor = 0;
+        m_cursor = keep;
+    }
+    const std::size_t grown = ByteCache::GrownCapacity(m_cache.size(), static_cast<std::size_t>(m_cursor), n);
+    if (grown > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        throw SocketReceiveError("receive buffer would exceed 2 GiB");
+    if (grown != m_cache.size()) m_cache.resize(grown);
+    return m_cache.data() + m_cursor;
+}
+
+void SocketReceiver::CommitWrite(std::int32_t n) {
+    if (n <= 0) return;
+    if (static_cast<std::size_t>(m_cursor) + static_cast<std::size_t>(n) > m_cache.size())
+        throw SocketReceiveError("more bytes committed than prepared");
+    m_cursor += n;
+}
+
+std::optional<std::int64_t> SocketReceiver::FrameLength() {
+    if (held() < SocketPackHeader::HEADER_SIZE) return std::nullopt;
+    if (!m_header.Readed)
+        m_header.Read(std::span<const std::uint8_t>(m_cache.data() + m_readCursor,
+                                                    static_cast<std::size_t>(SocketPackHeader::HEADER_SIZE)));
+    // Checked on every call, so a bad frame keeps failing until Clear.
+    const std::int64_t length = m_header.packSize;
+    if (length < MIN_LENGTH || length > m_maxFrameLength)
+        throw SocketReceiveError("frame length " + std::to_string(length) + " outside " + std::to_string(MIN_LENGTH) +
+                                 ".." + std::to_string(m_maxFrameLength));
+    return length;
+}
+
+SocketPackPtr SocketReceiver::TryGetPack() {
+    if (!m_isProcessing) {
+        const std::optional<std::int64_t> length = FrameLength();
+        if (!length || held() < *length + SocketPackHeader::SPLIT_SIZE) return nullptr;
+        m_isProcessing = true;
+    }
+    const std::int32_t frameSize = m_header.packSize + SocketPackHeader::SPLIT_SIZE;
+    const std::uint8_t* frame = m_cache.data() + m_readCursor;
+    Bytes body(frame + SocketPackHeader::HEADER_SIZE, frame + frameSize);
+    m_readCursor += frameSize;
+    if (m_readCursor == m_cursor) m_readCursor = m_cursor = 0;
+    m_isProcessing = false;
+    SocketPackPtr pack = SocketPackFactory::CreateReader(m_header.cmd, m_header.sessionId, std::move(body));
+    m_header.Reset();
+    return pack;
+}
+
+std::shared_ptr<PackBatch> SocketReceiver::TakeBatch() {
+    std::shared_ptr<PackBatch> batch;
+    while (!batch || !batch->full()) {
+        if (held() < SocketPackHeader::HEADER_SIZE) break;
+        const std::uint8_t* frame = m_cache.data() + m_readCursor;
+        const std::int64_t length = static_cast<std::int32_t>(Le32(frame));
+        if (length < MIN_LENGTH || length > m_maxFrameLength) {
+            if (!batch) FrameLength();  // throws; after good frames the next call does
+            break;
+        }
+        if (held() < length + SocketPackHeader::SPLIT_SIZE) break;
+        if (!batch) batch = PackBatch::Make();
+        batch->Add(static_cast<std::int32_t>(Le32(frame + 8)), static_cast<std::int32_t>(Le32(frame + 12)),
+                   frame + SocketPackHeader::HEADER_SIZE, static_cast<std::size_t>(length - MIN_LENGTH));
+        m_readCursor += static_cast<std::int32_t>(length) + SocketPackHeader::SPLIT_SIZE;
+        if (m_header.Readed) m_header.Reset();
+    }
+    if (m_readCursor == m_cursor) m_readCursor = m_cursor = 0;
+    return batch;
+}
+
+void SocketReceiver::Clear() {
+    m_cache.clear();
+    m_cache.shrink_to_fit();
+    m_cursor = 0;
+    m_readCursor = 0;
+    m_isProcessing = false;
+    m_header.Reset();
+}
+
+} // namespace VornEngine::Core

@@ -1,0 +1,201 @@
+// Receive throughput of the game-server connection against a plain recv loop,
+// measured in the same run over the same loopback stream:
+//   - the client: 1,000,000 frames of 64-byte bodies read by the socket
+//     client's receive thread (4096-byte reads, reassembly into packs, the
+//     double-queue hand-over), with the main thread taking the packs over
+//     once a millisecond meanwhile; timed until the receive thread has
+//     reassembled the last frame (the end-to-end time, until the main thread
+//     has every pack, is printed beside it);
+//   - the plain loop: recv into a 4096-byte buffer, counting the bytes.
+// A sender thread writes the prebuilt stream in 1 MiB writes. Each side runs a
+// few times and its best time counts. Target: the receive thread reaches at
+// least 0.7 of the plain loop's throughput.
+//
+// Usage: bench_socket_receive [--quick]   (--quick: a tenth of the frames)
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Core/Net/SocketClient.h"
+#include "host/Log.h"
+#include "host/net/Transport.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int RUNS = 9;
+constexpr std::size_t BODY = 64;
+
+std::vector<std::uint8_t> MakeStream(std::size_t frames) {
+    std::vector<std::uint8_t> out;
+    out.reserve(frames * (BODY + 16));
+    auto put = [&](std::uint32_t v) {
+        for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+    };
+    for (std::size_t i = 0; i < frames; ++i) {
+        put(static_cast<std::uint32_t>(BODY + 12));
+        out.insert(out.end(), {'T', 'V', 'K', 'G'});
+        put(static_cast<std::uint32_t>(301));
+        put(static_cast<std::uint32_t>(i));
+        for (std::size_t b = 0; b < BODY; ++b) out.push_back(static_cast<std::uint8_t>(i + b));
+    }
+    return out;
+}
+
+// A listener that, for each accepted connection, writes the whole stream and
+// closes its side.
+class Sender {
+public:
+    explicit Sender(const std::vector<std::uint8_t>& stream) : m_stream(stream) {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in in{};
+        in.sin_family = AF_INET;
+        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&in), sizeof in);
+        ::listen(m_listen, 4);
+        socklen_t length = sizeof in;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&in), &length);
+        m_port = ntohs(in.sin_port);
+    }
+    ~Sender() { ::close(m_listen); }
+    int port() const { return m_port; }
+
+    /// Accepts one connection on a thread of its own and writes the stream.
+    std::thread ServeOnce() {
+        return std::thread([this] {
+            const int conn = ::accept(m_listen, nullptr, nullptr);
+            if (conn < 0) return;
+            std::size_t at = 0;
+            while (at < m_stream.size()) {
+                const std::size_t n = std::min<std::size_t>(1 << 20, m_stream.size() - at);
+                const ssize_t sent = ::send(conn, m_stream.data() + at, n, MSG_NOSIGNAL);
+                if (sent <= 0) break;
+                at += static_cast<std::size_t>(sent);
+            }
+            ::shutdown(conn, SHUT_WR);
+            char drain[256];
+            while (::recv(conn, drain, sizeof drain, 0) > 0) {
+            }
+            ::close(conn);
+        });
+    }
+
+private:
+    const std::vector<std::uint8_t>& m_stream;
+    int m_listen = -1;
+    int m_port = 0;
+};
+
+double PlainLoop(Sender& sender, std::size_t expected) {
+    std::thread serving = sender.ServeOnce();
+    const auto start = Clock::now();
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockaddr_in in{};
+    in.sin_family = AF_INET;
+    in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    in.sin_port = htons(static_cast<std::uint16_t>(sender.port()));
+    ::connect(fd, reinterpret_cast<sockaddr*>(&in), sizeof in);
+    std::vector<std::uint8_t> buffer(4096);
+    std::size_t count = 0;
+    while (count < expected) {
+        const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (n <= 0) break;
+        count += static_cast<std::size_t>(n);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ::close(fd);
+    serving.join();
+    if (count != expected) std::fprintf(stderr, "plain loop: %zu of %zu bytes\n", count, expected);
+    return seconds;
+}
+
+struct ClientTimes {
+    double receiveThread;  // until the receive thread had reassembled every frame
+    double endToEnd;       // until the main thread had been handed every pack
+    double mainThreadBusy; // time spent in the hand-overs
+};
+
+ClientTimes Client(Sender& sender, std::size_t frames) {
+    std::thread serving = sender.ServeOnce();
+    std::size_t received = 0;
+    bool ended = false;
+    std::int32_t lastSid = -1;
+    bool inOrder = true;
+    VornEngine::Core::SocketClient client(
+        [&](const VornEngine::Core::SocketEventArgs& args) {
+            if (args.socketState == VornEngine::Core::SocketState::Received) {
+                if (args.socketPack->sessionId != lastSid + 1 || args.socketPack->data()->size() != BODY) inOrder = false;
+                lastSid = args.socketPack->sessionId;
+                ++received;
+            } else if (args.socketState == VornEngine::Core::SocketState::Disconnected) {
+                ended = true;
+            }
+        },
+        false);
+    ClientTimes times{0, 0, 0};
+    const auto start = Clock::now();
+    auto nextHandOver = start;
+    client.Connect("127.0.0.1", sender.port());
+    while (received < frames && !ended) {
+        const auto now = Clock::now();
+        if (times.receiveThread == 0 && client.framesReceived() >= frames)
+            times.receiveThread = std::chrono::duration<double>(now - start).count();
+        if (now >= nextHandOver) {
+            // The main thread's hand-over, once a millisecond: a frame loop far
+            // faster than the game's.
+            client.Update();
+            times.mainThreadBusy += std::chrono::duration<double>(Clock::now() - now).count();
+            nextHandOver = now + std::chrono::milliseconds(1);
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+    times.endToEnd = std::chrono::duration<double>(Clock::now() - start).count();
+    if (times.receiveThread == 0) times.receiveThread = times.endToEnd;
+    client.Disconnecte();
+    serving.join();
+    if (received != frames || !inOrder)
+        std::fprintf(stderr, "client: %zu of %zu packs%s\n", received, frames, inOrder ? "" : ", out of order");
+    return times;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Host::Debug::SetStderrEnabled(false);
+    Host::Net::Transport::Set(nullptr);
+    const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+    const std::size_t frames = quick ? 100000 : 1000000;
+    const std::vector<std::uint8_t> stream = MakeStream(frames);
+    Sender sender(stream);
+
+    double plain = 1e30;
+    ClientTimes ours{1e30, 1e30, 0};
+    for (int run = 0; run < RUNS; ++run) {
+        plain = std::min(plain, PlainLoop(sender, stream.size()));
+        const ClientTimes t = Client(sender, frames);
+        if (t.receiveThread < ours.receiveThread) ours = t;
+    }
+    const double mb = static_cast<double>(stream.size()) / 1e6;
+    const double ratio = plain / ours.receiveThread;
+    std::printf("%zu frames of %zu-byte bodies, %.1f MB, best of %d\n", frames, BODY, mb, RUNS);
+    std::printf("plain recv loop         %8.3f s   %8.0f MB/s\n", plain, mb / plain);
+    std::printf("client receive thread   %8.3f s   %8.0f MB/s   %6.2f M frames/s\n", ours.receiveThread,
+                mb / ours.receiveThread, frames / ours.receiveThread / 1e6);
+    std::printf("client end to end       %8.3f s   (main thread busy %.3f s in its hand-overs)\n", ours.endToEnd,
+                ours.mainThreadBusy);
+    std::printf("throughput ratio        %8.2f   target >= 0.70   %s\n", ratio, ratio >= 0.7 ? "met" : "NOT MET");
+    return 0;
+}

@@ -1,0 +1,416 @@
+// The session over real loopback sockets against the fake game server, which
+// shares no framing code with the client. Outcomes that come from other
+// threads are waited for by stepping frames with a real-time bound.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Core/Log/Logger.h"
+#include "Core/Net/SocketClient.h"
+#include "Core/Net/TCPSession.h"
+#include "Core/Net/TCPSessionService.h"
+#include "host/Time.h"
+#include "host/net/PosixTransport.h"
+#include "host/scene/Engine.h"
+#include "protocol/Codec.h"
+#include "protocol/Messages.h"
+#include "support/TempDir.h"
+#include "tests/core/net/NetTestSupport.h"
+#include "tests/core/net/SessionTestSupport.h"
+#include "tests/core/net/peer/FakeGameServer.h"
+#include "tests/host/util/LogCapture.h"
+
+namespace {
+
+using NetTest::FakeGameServer;
+using NetTest::RecordingOverlay;
+using NetTest::StepUntil;
+using NetTest::Wire::Frame;
+using NetTest::Wire::Header;
+using VornEngine::Core::Bytes;
+using VornEngine::Core::SocketPackPtr;
+using VornEngine::Core::TCPSession;
+using VornEngine::Core::TCPSessionService;
+using VornEngine::Core::TCPSessionServiceBuiltIn;
+using VornEngine::Core::TCPSessionServiceBuiltInEventCallabck;
+using VornEngine::Core::TCPSessionServiceEventCallabck;
+namespace PB = TavikGame::PB;
+
+std::vector<std::uint8_t> Encoded(const google::protobuf::Message& message) {
+    const std::string bytes = PB::Encode(message);
+    return {bytes.begin(), bytes.end()};
+}
+
+class SessionLoopbackConcurrency : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VornEngine::Core::Logger::Initialize(true);
+        TCPSessionService::Clear();
+        Host::Net::Transport::Set(std::make_shared<Host::Net::PosixTransport>([](const std::string& host) {
+            // "localhost" is made to answer IPv6 first, as dual-stack hosts do.
+            if (host == "localhost")
+                return std::vector<Host::Net::IPAddress>{*Host::Net::IPAddress::Parse("::1"),
+                                                          *Host::Net::IPAddress::Parse("127.0.0.1")};
+            return Host::Net::PosixTransport::SystemResolve(host);
+        }));
+        TCPSession::SetWaitOverlay(&overlay);
+        engine = std::make_unique<Host::Engine>();
+        TCPSession::Initialize(true);
+        engine->Step(dt);
+        TCPSessionService::AddBuiltInListener(TCPSessionServiceBuiltIn::Connected, [this] {
+            order.push_back("connected");
+            ++connected;
+        });
+        TCPSessionService::AddBuiltInListener(TCPSessionServiceBuiltIn::Disconnected, [this] {
+            order.push_back("disconnected");
+            ++disconnected;
+        });
+    }
+    void TearDown() override {
+        engine.reset();  // tears the client down
+        TCPSession::SetWaitOverlay(nullptr);
+        TCPSessionService::Clear();
+        Host::Net::Transport::Set(nullptr);
+    }
+
+    void Listen(int cmd) {
+        TCPSessionService::AddListener(cmd, [this](const SocketPackPtr& pack) {
+            order.push_back("pack " + std::to_string(pack->cmd));
+            packs.push_back(pack);
+            deliveryFrames.push_back(Host::Time::frameCount());
+        });
+    }
+    bool Step(const std::function<bool()>& done) { return StepUntil(*engine, done, dt); }
+    bool ConnectTo(FakeGameServer& server, const std::string& host = "") {
+        const int before = connected;
+        const int accepted = server.connections();
+        TCPSession::Connecte(host.empty() ? server.host() : host, server.port());
+        // Connected once the kernel queued the connection; the server's own
+        // accept may come a moment later.
+        return Step([&] { return connected > before; }) && server.WaitForConnections(accepted + 1);
+    }
+    // Steps a few more frames, giving other threads time to (wrongly) act.
+    void Settle(int frames = 20) {
+        for (int i = 0; i < frames; ++i) {
+            engine->Step(dt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    float dt = 0.1f;
+    std::unique_ptr<Host::Engine> engine;
+    RecordingOverlay overlay;
+    TestSupport::LogCapture log;
+    std::vector<std::string> order;
+    std::vector<SocketPackPtr> packs;
+    std::vector<int> deliveryFrames;
+    int connected = 0;
+    int disconnected = 0;
+};
+
+TEST_F(SessionLoopbackConcurrency, ARequestAndItsReply) {
+    TestSupport::TempDir dir;
+    FakeGameServer::Options options;
+    options.capturePath = (dir / "s1").string();
+    FakeGameServer server(options);
+    Listen(3001);
+    ASSERT_TRUE(ConnectTo(server));
+    auto request = std::make_shared<PB::C2S_GetMapAreaInfo>();
+    request->set_centercellid(1234);
+    request->set_radius(3);
+    const int sid = TCPSession::Send(3001, request);
+    ASSERT_GT(sid, 0);
+    ASSERT_TRUE(Step([&] { return server.frames().size() == 1; }));
+    const auto frame = server.frames().at(0);
+    EXPECT_EQ(frame.cmd, 3001);
+    EXPECT_EQ(frame.sid, sid);
+    EXPECT_EQ(frame.length, static_cast<std::int32_t>(frame.body.size() + 12));
+    const auto decoded = PB::Decode<PB::C2S_GetMapAreaInfo>(
+        std::string_view(reinterpret_cast<const char*>(frame.body.data()), frame.body.size()), 3001);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->centercellid(), 1234);
+    EXPECT_EQ(decoded->radius(), 3);
+
+    PB::S2C_GetMapAreaInfo reply;
+    reply.add_cellids(7);
+    reply.add_cellids(8);
+    ASSERT_TRUE(server.Write(Frame(3001, sid, Encoded(reply))));
+    ASSERT_TRUE(Step([&] { return packs.size() == 1; }));
+    EXPECT_TRUE(packs[0]->valid);
+    const auto got = packs[0]->GetMessage<PB::S2C_GetMapAreaInfo>();
+    ASSERT_EQ(got->cellids_size(), 2);
+    EXPECT_EQ(got->cellids(1), 8);
+    EXPECT_EQ(order, (std::vector<std::string>{"connected", "pack 3001"}));
+    EXPECT_EQ(overlay.calls, (std::vector<std::string>{"show 3001", "close 3001"}));
+    EXPECT_TRUE(server.violations().empty());
+    server.Stop();
+    EXPECT_EQ(std::filesystem::file_size(dir / "s1.in"), frame.body.size() + 16);
+}
+
+TEST_F(SessionLoopbackConcurrency, OnlyTheReplyToTheNewerOfTwoRequestsIsValid) {
+    FakeGameServer server;
+    Listen(3001);
+    ASSERT_TRUE(ConnectTo(server));
+    const int first = TCPSession::Send(3001, std::make_shared<PB::C2S_GetMapAreaInfo>());
+    const int second = TCPSession::Send(3001, std::make_shared<PB::C2S_GetMapAreaInfo>());
+    ASSERT_TRUE(Step([&] { return server.frames().size() == 2; }));
+    Bytes both = Frame(3001, first, {});
+    const Bytes next = Frame(3001, second, {});
+    both.insert(both.end(), next.begin(), next.end());
+    ASSERT_TRUE(server.Write(both));
+    ASSERT_TRUE(Step([&] { return packs.size() == 2; }));
+    EXPECT_FALSE(packs[0]->valid);
+    EXPECT_TRUE(packs[1]->valid);
+    EXPECT_EQ(std::count(overlay.calls.begin(), overlay.calls.end(), "close 3001"), 2);
+}
+
+TEST_F(SessionLoopbackConcurrency, AnUnsolicitedPushIsValid) {
+    FakeGameServer server;
+    Listen(202);
+    ASSERT_TRUE(ConnectTo(server));
+    ASSERT_TRUE(server.Write(Frame(202, 0, {})));
+    ASSERT_TRUE(Step([&] { return packs.size() == 1; }));
+    EXPECT_TRUE(packs[0]->valid);
+    EXPECT_EQ(packs[0]->sessionId, 0);
+}
+
+TEST_F(SessionLoopbackConcurrency, ADribbledFrameBecomesOnePackAfterItsLastByte) {
+    FakeGameServer server;
+    Listen(3003);
+    ASSERT_TRUE(ConnectTo(server));
+    const Bytes frame = Frame(3003, 5, Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+    ASSERT_TRUE(server.Dribble(Bytes(frame.begin(), frame.end() - 1)));
+    Settle();
+    EXPECT_TRUE(packs.empty());
+    ASSERT_TRUE(server.Write({frame.back()}));
+    ASSERT_TRUE(Step([&] { return packs.size() == 1; }));
+    Settle(5);
+    ASSERT_EQ(packs.size(), 1u);
+    EXPECT_EQ(*packs[0]->data(), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(SessionLoopbackConcurrency, FramesOfOneWriteAndAcrossTheReadBoundaryArriveInOrderOnePerFrame) {
+    FakeGameServer server;
+    Listen(1);
+    ASSERT_TRUE(ConnectTo(server));
+    Bytes bytes;
+    for (int i = 0; i < 3; ++i) {
+        const Bytes f = Frame(1, i, Bytes(20, static_cast<std::uint8_t>(i)));
+        bytes.insert(bytes.end(), f.begin(), f.end());
+    }
+    // The fourth frame starts before and ends after byte 4096 of the stream.
+    const Bytes spanning = Frame(1, 3, Bytes(4096, 3));
+    bytes.insert(bytes.end(), spanning.begin(), spanning.end());
+    const Bytes last = Frame(1, 4, {4});
+    bytes.insert(bytes.end(), last.begin(), last.end());
+    ASSERT_TRUE(server.Write(bytes));
+    ASSERT_TRUE(Step([&] { return packs.size() == 5; }));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(packs[static_cast<std::size_t>(i)]->sessionId, i);
+    EXPECT_EQ(packs[3]->data()->size(), 4096u);
+    for (std::size_t i = 1; i < deliveryFrames.size(); ++i) EXPECT_GE(deliveryFrames[i] - deliveryFrames[i - 1], 1);
+}
+
+TEST_F(SessionLoopbackConcurrency, LargeBodiesArriveIntact) {
+    FakeGameServer server;
+    Listen(9);
+    ASSERT_TRUE(ConnectTo(server));
+    Bytes small(20 * 1024), large(1024 * 1024);
+    for (std::size_t i = 0; i < small.size(); ++i) small[i] = static_cast<std::uint8_t>(i * 7);
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 13 + (i >> 12));
+    std::thread writer([&] {
+        server.Write(Frame(9, 1, small));
+        server.Write(Frame(9, 2, large));
+    });
+    const bool done = Step([&] { return packs.size() == 2; });
+    writer.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(*packs[0]->data(), small);
+    EXPECT_EQ(*packs[1]->data(), large);
+}
+
+TEST_F(SessionLoopbackConcurrency, AnEmptyBodyAndAnyMagicAreAccepted) {
+    FakeGameServer server;
+    Listen(3007);
+    ASSERT_TRUE(ConnectTo(server));
+    Bytes bytes = Frame(3007, 1, {});
+    const Bytes odd = Frame(3007, 2, {0x08, 0x05}, "XXXX");
+    bytes.insert(bytes.end(), odd.begin(), odd.end());
+    ASSERT_TRUE(server.Write(bytes));
+    ASSERT_TRUE(Step([&] { return packs.size() == 2; }));
+    EXPECT_TRUE(packs[0]->data()->empty());
+    const auto empty = packs[0]->GetMessage<PB::S2C_ReceiveCellOccupyReward>();
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->ByteSizeLong(), 0u);
+    EXPECT_EQ(*packs[1]->data(), (Bytes{0x08, 0x05}));
+    EXPECT_EQ(disconnected, 0);
+}
+
+struct BadEnd {
+    const char* name;
+    void (*act)(FakeGameServer&);
+};
+
+class SessionLoopbackEndsConcurrency : public SessionLoopbackConcurrency,
+                                       public ::testing::WithParamInterface<BadEnd> {};
+
+TEST_P(SessionLoopbackEndsConcurrency, WithOneDisconnectedAfterTheReplyBeforeIt) {
+    FakeGameServer server;
+    Listen(3001);
+    ASSERT_TRUE(ConnectTo(server));
+    ASSERT_TRUE(server.Write(Frame(3001, 0, {})));
+    ASSERT_TRUE(Step([&] { return packs.size() == 1; }));
+    GetParam().act(server);
+    ASSERT_TRUE(Step([&] { return disconnected == 1; }));
+    Settle();
+    EXPECT_EQ(disconnected, 1);
+    EXPECT_EQ(order, (std::vector<std::string>{"connected", "pack 3001", "disconnected"}));
+    EXPECT_FALSE(TCPSession::isConnected());
+    EXPECT_FALSE(TCPSession::Instance()->client()->hasReceiveThread());
+    EXPECT_TRUE(server.WaitForPeerClose(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SessionLoopbackEndsConcurrency,
+    ::testing::Values(BadEnd{"LengthEight", [](FakeGameServer& s) { s.Write(Header(8, "TVKG", 1, 1)); }},
+                      BadEnd{"HugeLengthThenSilence", [](FakeGameServer& s) { s.Write(Header(0x7FFFFFF0u, "TVKG", 1, 1)); }},
+                      BadEnd{"Fin", [](FakeGameServer& s) { s.CloseFin(); }},
+                      BadEnd{"Rst", [](FakeGameServer& s) { s.CloseRst(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionLoopbackConcurrency, AHalfFrameIsForgottenAcrossAReconnect) {
+    FakeGameServer server;
+    Listen(3001);
+    ASSERT_TRUE(ConnectTo(server));
+    const Bytes frame = Frame(3001, 1, Bytes(100, 1));
+    ASSERT_TRUE(server.Write(Bytes(frame.begin(), frame.begin() + 40)));
+    Settle(5);
+    TCPSession::Disconnecte();
+    ASSERT_TRUE(Step([&] { return disconnected == 1; }));
+    ASSERT_TRUE(ConnectTo(server));
+    ASSERT_TRUE(server.WaitForConnections(2));
+    ASSERT_TRUE(server.Write(Frame(3001, 2, {9, 9})));
+    ASSERT_TRUE(Step([&] { return packs.size() == 1; }));
+    EXPECT_EQ(packs[0]->sessionId, 2);
+    EXPECT_EQ(*packs[0]->data(), (Bytes{9, 9}));
+}
+
+TEST_F(SessionLoopbackConcurrency, SessionIdsStayConsecutiveAcrossReconnects) {
+    FakeGameServer server;
+    ASSERT_TRUE(ConnectTo(server));
+    for (int cmd : {1, 2, 3}) TCPSession::Send(cmd);
+    ASSERT_TRUE(Step([&] { return server.frames().size() == 3; }));
+    TCPSession::Disconnecte();
+    ASSERT_TRUE(Step([&] { return disconnected == 1; }));
+    ASSERT_TRUE(ConnectTo(server));
+    for (int cmd : {4, 5}) TCPSession::Send(cmd);
+    ASSERT_TRUE(Step([&] { return server.frames().size() == 5; }));
+    const auto frames = server.frames();
+    EXPECT_EQ(frames[2].connection, 1);
+    EXPECT_EQ(frames[3].connection, 2);
+    EXPECT_EQ(frames[3].sid, frames[2].sid + 1);
+    EXPECT_TRUE(server.violations().empty()) << server.violations().front();
+}
+
+TEST_F(SessionLoopbackConcurrency, ARefusedConnectGivesOneDisconnected) {
+    int port = 0;
+    {
+        FakeGameServer gone;
+        port = gone.port();
+    }
+    TCPSession::Connecte("127.0.0.1", port);
+    ASSERT_TRUE(Step([&] { return disconnected == 1; }));
+    Settle(5);
+    EXPECT_EQ(connected, 0);
+    EXPECT_EQ(disconnected, 1);
+}
+
+TEST_F(SessionLoopbackConcurrency, AnUnansweredConnectTimesOutWithoutALateConnected) {
+    FakeGameServer::Options options;
+    options.accept = false;
+    options.backlog = 0;
+    FakeGameServer server(options);
+    ASSERT_TRUE(server.FillBacklog());
+    VornEngine::Core::SocketClient::SetConnectedTimeoutMilliseconds(500);
+    TCPSession::Connecte(server.host(), server.port());
+    VornEngine::Core::SocketClient::SetConnectedTimeoutMilliseconds(VornEngine::Core::SocketClient::ConnectedTimeout);
+    for (int i = 0; i < 4; ++i) engine->Step(dt);
+    EXPECT_EQ(disconnected, 0);
+    ASSERT_TRUE(Step([&] { return disconnected == 1; }));
+    Settle(30);
+    EXPECT_EQ(connected, 0);
+    EXPECT_EQ(disconnected, 1);
+    EXPECT_FALSE(TCPSession::Instance()->client()->isConnecting());
+}
+
+TEST_F(SessionLoopbackConcurrency, IPv6LoopbackConnectsByAddressAndByName) {
+    FakeGameServer::Options options;
+    options.ipv6 = true;
+    FakeGameServer server(options);
+    Listen(3001);
+    ASSERT_TRUE(ConnectTo(server, "::1"));
+    TCPSession::Disconnecte();
+    ASSERT_TRUE(Step([&] { return disconnected == 1; }));
+    ASSERT_TRUE(ConnectTo(server, "localhost"));
+    const int sid = TCPSession::Send(3001);
+    ASSERT_TRUE(Step([&] { return server.frames().size() == 1; }));
+    ASSERT_TRUE(server.Write(Frame(3001, sid, {})));
+    ASSERT_TRUE(Step([&] { return packs.size() == 1; }));
+    EXPECT_TRUE(packs[0]->valid);
+    const auto logs = log.Texts(Host::LogType::Log);
+    const std::string line =
+        "[SocketClient] socket connect to server. ::1:" + std::to_string(server.port()) + " ipv6";
+    EXPECT_EQ(std::count(logs.begin(), logs.end(), line), 2);
+}
+
+// Pacing as the server sees it, on the engine's real clock.
+TEST(SessionPacingLoopbackConcurrency, TheServerSeesBurstsOfAtMost15360BytesAnIntervalApart) {
+    VornEngine::Core::Logger::Initialize(true);
+    TCPSessionService::Clear();
+    Host::Net::Transport::Set(nullptr);
+    FakeGameServer server;
+    int connected = 0;
+    {
+        Host::Engine engine;
+        TCPSession::Initialize(false);
+        TCPSessionService::AddBuiltInListener(TCPSessionServiceBuiltIn::Connected, [&] { ++connected; });
+        // Each frame's step is the real time since the last one.
+        auto last = std::chrono::steady_clock::now();
+        auto frame = [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const auto now = std::chrono::steady_clock::now();
+            engine.Step(std::chrono::duration<float>(now - last).count());
+            last = now;
+        };
+        TCPSession::Connecte(server.host(), server.port());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (connected == 0 && std::chrono::steady_clock::now() < deadline) frame();
+        ASSERT_EQ(connected, 1);
+        for (int i = 0; i < 200; ++i) {
+            auto pack = VornEngine::Core::SocketPackFactory::CreateWriter(100 + i);
+            pack->WriteBytes(Bytes(84, 1), false);  // 100-byte frames
+            ASSERT_GT(TCPSession::Send(pack), 0);
+        }
+        while (server.frames().size() < 200 && std::chrono::steady_clock::now() < deadline) frame();
+    }
+    TCPSessionService::Clear();
+    ASSERT_EQ(server.frames().size(), 200u);
+    // Group the server's reads into bursts separated by more than 0.1 s.
+    std::vector<std::pair<double, std::size_t>> bursts;
+    for (const auto& chunk : server.chunks()) {
+        if (bursts.empty() || chunk.time - bursts.back().first > 0.1) bursts.push_back({chunk.time, 0});
+        bursts.back().second += chunk.size;
+    }
+    ASSERT_EQ(bursts.size(), 2u);
+    EXPECT_EQ(bursts[0].second, 15300u);
+    EXPECT_EQ(bursts[1].second, 4700u);
+    EXPECT_GE(bursts[1].first - bursts[0].first, 0.19);
+    EXPECT_TRUE(server.violations().empty());
+}
+
+} // namespace

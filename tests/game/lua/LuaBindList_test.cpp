@@ -1,0 +1,103 @@
+// The production registration list: its fixed order and layout, and what it
+// registers today in a real state.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Core/Lua/LuaBinder.h"
+#include "Scripts/LuaGenerate/LuaBindList.h"
+#include "host/lua/LuaState.h"
+#include "tests/host/util/LogCapture.h"
+
+namespace {
+
+using VornEngine::Core::LuaBindList;
+using VornEngine::Core::LuaBindStep;
+
+/// The registration names directly inside the module at `path` ("VornEngine.Core").
+std::vector<std::string> NamesIn(const LuaBindList& list, const std::string& path) {
+    std::vector<std::string> stack, names;
+    auto current = [&] {
+        std::string p;
+        for (size_t i = 1; i < stack.size(); ++i) p += (i > 1 ? "." : "") + stack[i];
+        return p;
+    };
+    for (const auto& step : list) {
+        switch (step.kind) {
+        case LuaBindStep::Kind::BeginGlobal: stack.push_back(""); break;
+        case LuaBindStep::Kind::BeginModule: stack.push_back(step.name); break;
+        case LuaBindStep::Kind::EndModule: stack.pop_back(); break;
+        case LuaBindStep::Kind::Register:
+            if (current() == path) names.push_back(step.name);
+            break;
+        }
+    }
+    return names;
+}
+
+TEST(LuaBindList, FixedOrderOfTheClientsModules) {
+    LuaBindList list = TavikGame::LuaGenerate::ProductionBindList();
+    int depth = 0;
+    for (const auto& step : list) {
+        if (step.kind == LuaBindStep::Kind::BeginGlobal || step.kind == LuaBindStep::Kind::BeginModule) ++depth;
+        if (step.kind == LuaBindStep::Kind::EndModule) --depth;
+        ASSERT_GE(depth, 0);
+    }
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(NamesIn(list, ""), std::vector<std::string>{"Debug"});
+    EXPECT_EQ(NamesIn(list, "VornEngine.Core"),
+              (std::vector<std::string>{"SocketPack", "TCPSession", "TCPSessionService", "TCPSessionServiceBuiltIn",
+                                        "Localization", "i18nObject", "AudioSystem", "AudioAsset", "ChannelName",
+                                        "LogUser", "TCPSessionServiceEventCallabck",
+                                        "TCPSessionServiceBuiltInEventCallabck"}));
+    EXPECT_EQ(NamesIn(list, "VornEngine.WindowUI"),
+              (std::vector<std::string>{"UIWindow", "UISortLayerType", "UIWindowLayer", "UIWindowState", "UI3DObject",
+                                        "UIModelHolder", "IconLoader"}));
+    auto vorn = NamesIn(list, "VornEngine");
+    ASSERT_EQ(vorn.size(), 2u + 4u + 36u + 1u);
+    EXPECT_EQ(vorn[0], "App");
+    EXPECT_EQ(vorn[1], "AppRunModel");
+    EXPECT_EQ(vorn[2], "ComponentSingleton_VornEngine_App");
+    EXPECT_EQ(vorn[5], "ComponentSingletonProperty_TavikGame_MainGame");
+    EXPECT_EQ(vorn[6], "Singleton_TavikGame_BuildingTable");
+    EXPECT_EQ(vorn[41], "Singleton_TavikGame_TownLevelTable");
+    EXPECT_EQ(vorn[42], "AppBehaviourCallback");
+    auto tavik = NamesIn(list, "TavikGame");
+    ASSERT_EQ(tavik.size(), 98u);
+    EXPECT_EQ(tavik.front(), "GAME_SESSION_STATUS");
+    EXPECT_EQ(tavik[45], "AppointTableData");  // the row class before its table
+    EXPECT_EQ(tavik[46], "AppointTable");
+    EXPECT_EQ(tavik.back(), "MapUIBase");
+    auto ui = NamesIn(list, "UIToolkit");
+    ASSERT_FALSE(ui.empty());
+    EXPECT_EQ(ui.back(), "PickerListItemChange");
+}
+
+TEST(LuaBindList, BindsWhatIsBuiltAndLogsTheCost) {
+    TestSupport::LogCapture log;
+    Host::Lua::LuaState state;
+    VornEngine::Core::LuaBinder::Bind(state, TavikGame::LuaGenerate::ProductionBindList());
+    const auto& registry = state.registry();
+    // Only modules that received a registration are opened.
+    EXPECT_EQ(registry.modules, (std::vector<std::string>{"", "VornEngine", "VornEngine.Core"}));
+    const auto* logUser = registry.Find("VornEngine.Core.LogUser");
+    ASSERT_NE(logUser, nullptr);
+    EXPECT_EQ(logUser->kind, Host::Lua::EntryKind::Class);
+    EXPECT_TRUE(logUser->base.empty());
+    ASSERT_EQ(logUser->members.size(), 1u);
+    EXPECT_EQ(logUser->members[0].name, "__tostring");
+    ASSERT_NE(registry.Find("Debug"), nullptr);
+    bool cost = false;
+    for (const auto& line : log.Texts(Host::LogType::Log))
+        cost = cost || line.rfind("Register lua type cost time: ", 0) == 0;
+    EXPECT_TRUE(cost);
+
+    state.DoString("Debug.Log('a', 1) Debug.LogWarning('w') Debug.LogError('e', nil)");
+    EXPECT_EQ(log.Texts(Host::LogType::Log).back(), "a 1");
+    EXPECT_EQ(log.Warnings().back(), "w");
+    EXPECT_EQ(log.Errors().back(), "e nil");
+    EXPECT_EQ(state.Eval<std::string>("return type(VornEngine.Core.LogUser.__tostring)"), "function");
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+#pragma once
+// Starts tests/support/http_server.py on a loopback port for one test (or one
+// suite) and stops it again. The server also ends on its own when this
+// process goes away (its stdin closes) or its lifetime runs out, so nothing
+// is left running.
+//
+//     TestSupport::HttpServer server(dir.str());
+//     server.SetFault("/files/a.zip", "reset", {{"after", 500}});
+//     ... request server.Url("/files/a.zip") ...
+//     EXPECT_EQ(server.Requests()[0].range, "bytes=0-");
+//
+// Control calls are blocking HTTP requests on the calling thread.
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace TestSupport {
+
+/// One request the server saw.
+struct RecordedRequest {
+    std::string method;
+    std::string path;   // with the query
+    std::string range;  // the Range header, "" without one
+    int status = 0;     // the status the server answered (0: none yet, or the connection was cut first)
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+
+    /// The header's value (name compared without case), "" when absent.
+    std::string Header(const std::string& name) const {
+        for (const auto& [k, v] : headers)
+            if (SameName(k, name)) return v;
+        return {};
+    }
+    bool HasHeader(const std::string& name) const {
+        for (const auto& h : headers)
+            if (SameName(h.first, name)) return true;
+        return false;
+    }
+
+private:
+    static bool SameName(const std::string& a, const std::string& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        return true;
+    }
+};
+
+class HttpServer {
+public:
+    /// Starts the server serving `root` under /files/ (may be empty).
+    explicit HttpServer(const std::string& root = {}, int lifetimeSeconds = 120) { Start(root, lifetimeSeconds); }
+    ~HttpServer() { Stop(); }
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    int port() const { return m_port; }
+    /// "http://127.0.0.1:<port>" followed by path.
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+
+    /// Serves another folder under /files/.
+    void SetRoot(const std::string& root) { Control("/_control/root", nlohmann::json{{"root", root}}); }
+    /// Sets the fault of the path, replacing its earlier one (see http_server.py for
+    /// the modes and their parameters; "times" limits it to that many requests).
+    void SetFault(const std::string& path, const std::string& mode, nlohmann::json params = nlohmann::json::object()) {
+        params["path"] = path;
+        params["mode"] = mode;
+        Control("/_control/fault", params);
+    }
+    /// Forgets every recorded request and fault.
+    void Clear() { Control("/_control/clear", nlohmann::json::object()); }
+
+    /// The requests seen so far, oldest first.
+    std::vector<RecordedRequest> Requests() const {
+        const nlohmann::json list = Control("/_control/requests", nullptr);
+        std::vector<RecordedRequest> out;
+        for (const auto& item : list) {
+            RecordedRequest r;
+            r.method = item.at("method").get<std::string>();
+            r.path = item.at("path").get<std::string>();
+            if (!item.at("range").is_null()) r.range = item.at("range").get<std::string>();
+            if (!item.at("status").is_null()) r.status = item.at("status").get<int>();
+            for (const auto& h : item.at("headers")) r.headers.emplace_back(h.at(0).get<std::string>(), h.at(1).get<std::string>());
+            r.body = Base64Decode(item.at("body_b64").get<std::string>());
+            out.push_back(std::move(r));
+        }
+        return out;
+    }
+    /// The requests of one path (with its query), oldest first.
+    std::vector<RecordedRequest> RequestsFor(const std::string& path) const {
+        std::vector<RecordedRequest> out;
+        for (auto& r : Requests())
+            if (r.path == path) out.push_back(std::move(r));
+        return out;
+    }
+
+    /// The bytes /blob/<n> serves: byte i is (i * 31 + 7) % 251.
+    static std::string Blob(std::size_t n) {
+        std::string out(n, '\0');
+        for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>((i % 251 * 31 + 7) % 251);
+        return out;
+    }
+
+    static std::string Base64Decode(const std::string& text) {
+        auto value = [](char c) -> int {
+            if (c >= 'A' && c <= 'Z') return c - 'A';
+            if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+            if (c >= '0' && c <= '9') return c - '0' + 52;
+            if (c == '+') return 62;
+            if (c == '/') return 63;
+            return -1;
+        };
+        std::string out;
+        int buffer = 0, bits = 0;
+        for (char c : text) {
+            const int v = value(c);
+            if (v < 0) continue;
+            buffer = (buffer << 6) | v;
+            bits += 6;
+            if (bits >= 8) {
+                bits -= 8;
+                out += static_cast<char>((buffer >> bits) & 0xFF);
+            }
+        }
+        return out;
+    }
+
+private:
+    void Start(const std::string& root, int lifetimeSeconds) {
+        int in[2], out[2];
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("HttpServer: pipe failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        const std::string script = std::string(TAVIK_SOURCE_DIR) + "/tests/support/http_server.py";
+        std::vector<std::string> args = {TAVIK_PYTHON, script, "--lifetime", std::to_string(lifetimeSeconds)};
+        if (!root.empty()) {
+            args.push_back("--root");
+            args.push_back(root);
+        }
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int rc = posix_spawn(&m_pid, TAVIK_PYTHON, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        m_stdin = in[1];
+        if (rc != 0) {
+            close(out[0]);
+            throw std::runtime_error("HttpServer: could not start " + script);
+        }
+        // The first line is "PORT <n>"; give the interpreter 10 s to get there.
+        std::string line;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (line.find('\n') == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd p{out[0], POLLIN, 0};
+            if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+            char buf[64];
+            const ssize_t n = read(out[0], buf, sizeof buf);
+            if (n <= 0) break;
+            line.append(buf, static_cast<std::size_t>(n));
+        }
+        close(out[0]);
+        if (line.rfind("PORT ", 0) != 0) {
+            Stop();
+            throw std::runtime_error("HttpServer: no port line from " + script + " (got '" + line + "')");
+        }
+        m_port = std::stoi(line.substr(5));
+    }
+
+    void Stop() {
+        if (m_stdin >= 0) {
+            close(m_stdin);
+            m_stdin = -1;
+        }
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+    }
+
+    static size_t Collect(char* data, size_t size, size_t count, void* user) {
+        static_cast<std::string*>(user)->append(data, size * count);
+        return size * count;
+    }
+
+    /// POSTs the JSON (GET when null) to a control path and returns the reply.
+    nlohmann::json Control(const std::string& path, const nlohmann::json& body) const {
+        CURL* easy = curl_easy_init();
+        std::string reply;
+        const std::string url = Url(path);
+        const std::string text = body.is_null() ? std::string() : body.dump();
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 10000L);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
+        if (!body.is_null()) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, text.c_str());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(text.size()));
+        }
+        const CURLcode code = curl_easy_perform(easy);
+        curl_easy_cleanup(easy);
+        if (code != CURLE_OK) throw std::runtime_error("HttpServer: control " + path + " failed: " + curl_easy_strerror(code));
+        nlohmann::json parsed = nlohmann::json::parse(reply);
+        if (parsed.is_object() && parsed.contains("ok") && !parsed["ok"].get<bool>())
+            throw std::runtime_error("HttpServer: control " + path + ": " + parsed.value("error", std::string()));
+        return parsed;
+    }
+
+    pid_t m_pid = -1;
+    int m_stdin = -1;
+    int m_port = 0;
+};
+
+} // namespace TestSupport

@@ -1,0 +1,349 @@
+#!/usr/bin/python3
+"""Loopback HTTP server for the client's network tests (standard library only).
+
+Start:  http_server.py [--root DIR] [--lifetime SECONDS]
+It binds 127.0.0.1 on a port chosen by the system, prints "PORT <n>" on its
+first stdout line, and exits when its lifetime runs out (default 120 s) or
+when its stdin reaches end of file (the test process went away), whichever
+comes first. tests/support/HttpServer.h starts and stops it.
+
+Routes (every request except /_control/ is recorded, with the status answered):
+  /files/<rel>      the file <root>/<rel>; honours "Range: bytes=N-" and
+                    "bytes=N-M" with 206 and "Content-Range: bytes N-M/L";
+                    N at or past the end gives 416 "Content-Range: bytes */L"
+  /blob/<n>         n bytes of the fixed pattern (byte i = (i*31+7) % 251)
+  /status/<code>    that status with the body "status <code>"
+  /echo             200 with a JSON record of the request (method, path,
+                    headers, body in base64)
+  anything else     404
+
+Faults, set per path (the path without its query) through
+POST /_control/fault {"path": ..., "mode": ..., "times": k, ...}, replacing
+the path's earlier fault; "times" (default: every request) counts the
+requests the fault applies to, after which the path behaves normally again:
+  status        {"status": 404, "body": "..."}: that status and body
+  reset         {"after": M}: the normal head, M body bytes, then a TCP reset
+  truncate      {"after": M}: the normal head, M body bytes, then a clean close
+  ignore_range  a 200 with the whole body, whatever Range says
+  slow          {"chunk": k, "delay_ms": d}: the body k bytes at a time, d ms apart
+  delay         {"delay_ms": d}: wait d ms before the head
+  null          200, body "null"
+  badjson       200, body '{"hotfix": tru'
+  body          {"status": 200, "body": "...", "content_type": "..."}
+  chunked       {"chunk": k}: chunked transfer coding, no Content-Length
+  nolength      no Content-Length; the body ends with the connection
+  lie_long      {"extra": k}: Content-Length k more than sent, then a close
+  lie_short     {"less": k}: chunked coding with a Content-Length k bytes too small
+  range_416     {"length": N}: 416 with "Content-Range: bytes */N"
+  content_range {"start": s}: 206 whose Content-Range claims to start at s
+
+Control (JSON):
+  GET  /_control/requests   the recorded requests, oldest first
+  POST /_control/clear      forgets requests and faults
+  POST /_control/root       {"root": DIR}
+  POST /_control/fault      as above
+"""
+
+import argparse
+import base64
+import json
+import os
+import socket
+import struct
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import unquote, urlsplit
+
+_PATTERN = bytes((i * 31 + 7) % 251 for i in range(251))
+
+
+def blob(n):
+    reps = n // len(_PATTERN) + 1
+    return (_PATTERN * reps)[:n]
+
+
+class State:
+    def __init__(self, root):
+        self.lock = threading.Lock()
+        self.root = root
+        self.faults = {}      # path -> list of fault dicts
+        self.requests = []
+
+    def take_fault(self, path):
+        with self.lock:
+            faults = self.faults.get(path)
+            if not faults:
+                return None
+            fault = faults[0]
+            times = fault.get("times", -1)
+            if times > 0:
+                fault["times"] = times - 1
+                if fault["times"] == 0:
+                    faults.pop(0)
+            return dict(fault)
+
+
+STATE = State(None)
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "TavikTestServer/1"
+
+    def log_message(self, fmt, *args):  # keep the test output quiet
+        pass
+
+    def setup(self):
+        super().setup()
+        # The head and the body leave in separate writes: without this, a
+        # delayed acknowledgement holds the body back for tens of milliseconds.
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+
+    def finish(self):
+        try:
+            super().finish()
+        except OSError:
+            pass
+
+    # ---- request plumbing ------------------------------------------------
+
+    def read_body(self):
+        if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
+            body = b""
+            while True:
+                line = self.rfile.readline().strip()
+                size = int(line.split(b";")[0], 16)
+                if size == 0:
+                    while self.rfile.readline().strip():
+                        pass
+                    return body
+                body += self.rfile.read(size)
+                self.rfile.readline()
+        length = int(self.headers.get("Content-Length", "0") or 0)
+        return self.rfile.read(length) if length > 0 else b""
+
+    def do_GET(self):
+        self.handle_any()
+
+    def do_POST(self):
+        self.handle_any()
+
+    def do_PUT(self):
+        self.handle_any()
+
+    def handle_any(self):
+        body = self.read_body()
+        split = urlsplit(self.path)
+        path = unquote(split.path)
+        if path.startswith("/_control/"):
+            return self.control(path, body)
+        record = {
+            "method": self.command,
+            "path": self.path,
+            "headers": [[k, v] for k, v in self.headers.items()],
+            "range": self.headers.get("Range"),
+            "body_b64": base64.b64encode(body).decode("ascii"),
+            "status": None,
+        }
+        with STATE.lock:
+            STATE.requests.append(record)
+        self.record = record
+        fault = STATE.take_fault(path)
+        mode = fault["mode"] if fault else None
+        if mode == "delay":
+            time.sleep(fault.get("delay_ms", 1000) / 1000.0)
+        status, headers, payload = self.route(path, body, ignore_range=(mode == "ignore_range"))
+        self.deliver(status, headers, payload, fault)
+
+    # ---- routes ----------------------------------------------------------
+
+    def route(self, path, body, ignore_range=False):
+        if path.startswith("/files/"):
+            return self.serve_file(path[len("/files/"):], ignore_range)
+        if path.startswith("/blob/"):
+            try:
+                n = int(path[len("/blob/"):])
+            except ValueError:
+                return 400, [], b"bad size"
+            return 200, [("Content-Type", "application/octet-stream")], blob(n)
+        if path.startswith("/status/"):
+            code = int(path[len("/status/"):])
+            return code, [("Content-Type", "text/plain")], ("status %d" % code).encode()
+        if path == "/echo":
+            record = {
+                "method": self.command,
+                "path": self.path,
+                "headers": [[k, v] for k, v in self.headers.items()],
+                "body_b64": base64.b64encode(body).decode("ascii"),
+            }
+            return 200, [("Content-Type", "application/json")], json.dumps(record).encode()
+        return 404, [("Content-Type", "text/html")], b"<html>not found</html>"
+
+    def serve_file(self, rel, ignore_range):
+        root = STATE.root
+        if root is None:
+            return 404, [], b"no root"
+        full = os.path.realpath(os.path.join(root, rel))
+        if not full.startswith(os.path.realpath(root) + os.sep) or not os.path.isfile(full):
+            return 404, [("Content-Type", "text/html")], b"<html>no such file</html>"
+        with open(full, "rb") as f:
+            data = f.read()
+        rng = self.headers.get("Range")
+        headers = [("Content-Type", "application/octet-stream"), ("Accept-Ranges", "bytes")]
+        if rng and not ignore_range and rng.startswith("bytes="):
+            spec = rng[len("bytes="):]
+            first, _, last = spec.partition("-")
+            total = len(data)
+            start = int(first) if first else 0
+            end = int(last) if last else total - 1
+            if start >= total:
+                return 416, headers + [("Content-Range", "bytes */%d" % total)], b""
+            end = min(end, total - 1)
+            return 206, headers + [("Content-Range", "bytes %d-%d/%d" % (start, end, total))], data[start:end + 1]
+        return 200, headers, data
+
+    # ---- delivery --------------------------------------------------------
+
+    def send_head(self, status, headers):
+        record = getattr(self, "record", None)
+        if record is not None:
+            with STATE.lock:
+                record["status"] = status  # the status actually answered
+        self.send_response_only(status)
+        for k, v in headers:
+            self.send_header(k, v)
+        self.end_headers()
+
+    def deliver(self, status, headers, payload, fault):
+        mode = fault["mode"] if fault else None
+        if mode == "status":
+            status = fault.get("status", 500)
+            payload = fault.get("body", "<html>error %d</html>" % status).encode()
+            headers = [("Content-Type", "text/html")]
+        elif mode in ("null", "badjson", "body"):
+            status = fault.get("status", 200)
+            payload = {"null": "null", "badjson": '{"hotfix": tru'}.get(mode, fault.get("body", "")).encode()
+            headers = [("Content-Type", fault.get("content_type", "application/json"))]
+        elif mode == "range_416":
+            status = 416
+            payload = b""
+            headers = [("Content-Range", "bytes */%d" % fault.get("length", 0))]
+        elif mode == "content_range":
+            start = fault.get("start", 1)
+            status = 206
+            headers = [h for h in headers if h[0] != "Content-Range"]
+            headers.append(("Content-Range", "bytes %d-%d/%d" % (start, start + len(payload) - 1, start + len(payload))))
+
+        bodyless = status in (204, 304) or 100 <= status < 200
+        if mode == "chunked" or mode == "lie_short":
+            extra = []
+            if mode == "lie_short":
+                extra = [("Content-Length", str(max(len(payload) - fault.get("less", 1), 0)))]
+            self.send_head(status, headers + extra + [("Transfer-Encoding", "chunked")])
+            step = fault.get("chunk", 4096)
+            for i in range(0, len(payload), step):
+                piece = payload[i:i + step]
+                self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
+            self.wfile.write(b"0\r\n\r\n")
+            return
+        if mode == "nolength":
+            self.close_connection = True
+            self.send_head(status, headers + [("Connection", "close")])
+            self.wfile.write(payload)
+            return
+        if mode == "lie_long":
+            self.close_connection = True
+            self.send_head(status, headers + [("Content-Length", str(len(payload) + fault.get("extra", 100))),
+                                              ("Connection", "close")])
+            self.wfile.write(payload)
+            return
+
+        length_headers = [] if bodyless else [("Content-Length", str(len(payload)))]
+        self.send_head(status, headers + length_headers)
+        if bodyless:
+            return
+        if mode in ("reset", "truncate"):
+            after = min(fault.get("after", len(payload) // 2), len(payload))
+            self.wfile.write(payload[:after])
+            self.close_connection = True
+            try:
+                if mode == "reset":
+                    # Linger 0: close() sends a reset instead of a clean end.
+                    self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                else:
+                    self.connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            self.connection.close()
+            return
+        if mode == "slow":
+            step = max(fault.get("chunk", 1000), 1)
+            delay = fault.get("delay_ms", 50) / 1000.0
+            for i in range(0, len(payload), step):
+                self.wfile.write(payload[i:i + step])
+                time.sleep(delay)
+            return
+        self.wfile.write(payload)
+
+    # ---- control ---------------------------------------------------------
+
+    def control(self, path, body):
+        self.record = None
+        reply = {"ok": True}
+        try:
+            args = json.loads(body.decode("utf-8")) if body else {}
+            if path == "/_control/requests":
+                with STATE.lock:
+                    reply = list(STATE.requests)
+            elif path == "/_control/clear":
+                with STATE.lock:
+                    STATE.requests.clear()
+                    STATE.faults.clear()
+            elif path == "/_control/root":
+                with STATE.lock:
+                    STATE.root = args.get("root")
+            elif path == "/_control/fault":
+                with STATE.lock:
+                    STATE.faults[args["path"]] = [args]
+            else:
+                reply = {"ok": False, "error": "unknown control " + path}
+        except Exception as e:  # a bad control request is the test's error: say so
+            reply = {"ok": False, "error": str(e)}
+        data = json.dumps(reply).encode()
+        self.send_head(200, [("Content-Type", "application/json"), ("Content-Length", str(len(data)))])
+        self.wfile.write(data)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="loopback HTTP server for tests")
+    parser.add_argument("--root", default=None)
+    parser.add_argument("--lifetime", type=float, default=120.0)
+    args = parser.parse_args()
+    STATE.root = args.root
+
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+
+    def end_when_stdin_closes():
+        try:
+            while sys.stdin.buffer.read(4096):
+                pass
+        except OSError:
+            pass
+        os._exit(0)
+
+    def end_after_lifetime():
+        time.sleep(args.lifetime)
+        os._exit(0)
+
+    threading.Thread(target=end_when_stdin_closes, daemon=True).start()
+    threading.Thread(target=end_after_lifetime, daemon=True).start()
+    sys.stdout.write("PORT %d\n" % server.server_address[1])
+    sys.stdout.flush()
+    server.serve_forever(poll_interval=0.1)
+
+
+if __name__ == "__main__":
+    main()
