@@ -48,6 +48,20 @@ Beat.frame:Add(function(dt)
     end
 end)
 
+-- Game-server message bodies as tables, by full type name (see docs/scripting.md).
+Proto = {}
+
+-- The encoded bytes of `body`; raises an error naming the bad field.
+function Proto.Encode(typeName, body) return pb.encode(typeName, body) end
+
+-- The table of `bytes`, or nil and the reason.
+function Proto.Decode(typeName, bytes) return pb.decode(typeName, bytes) end
+
+-- The body of the map area request around a cell.
+function Proto.MapAreaRequest(centerCellId, radius)
+    return Proto.Encode("TavikGame.PB.C2S_GetMapAreaInfo", { centerCellId = centerCellId, radius = radius })
+end
+
 -- Encodes a table as JSON text (nil and the error on failure).
 function VornEngine.ToJson(value) return json.encode(value) end
 function VornEngine.FromJson(text) return json.decode(text) end

@@ -11,6 +11,11 @@
 // few times and its best time counts. Target: the receive thread reaches at
 // least 0.7 of the plain loop's throughput.
 //
+// On a shared machine the wall-clock times swing with the load of other
+// work, so the processor time of the receiving thread (the plain loop's, and
+// the client's receive thread over its whole run) is printed as well: bytes
+// per processor second, which other load hardly moves.
+//
 // Usage: bench_socket_receive [--quick]   (--quick: a tenth of the frames)
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -22,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,9 +102,21 @@ private:
     int m_port = 0;
 };
 
-double PlainLoop(Sender& sender, std::size_t expected) {
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct PlainTimes {
+    double wall;
+    double cpu;
+};
+
+PlainTimes PlainLoop(Sender& sender, std::size_t expected) {
     std::thread serving = sender.ServeOnce();
     const auto start = Clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -115,16 +133,18 @@ double PlainLoop(Sender& sender, std::size_t expected) {
         count += static_cast<std::size_t>(n);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = ThreadCpuSeconds() - cpuStart;
     ::close(fd);
     serving.join();
     if (count != expected) std::fprintf(stderr, "plain loop: %zu of %zu bytes\n", count, expected);
-    return seconds;
+    return {seconds, cpu};
 }
 
 struct ClientTimes {
     double receiveThread;  // until the receive thread had reassembled every frame
     double endToEnd;       // until the main thread had been handed every pack
     double mainThreadBusy; // time spent in the hand-overs
+    double receiveCpu;     // processor time of the receive thread
 };
 
 ClientTimes Client(Sender& sender, std::size_t frames) {
@@ -144,7 +164,7 @@ ClientTimes Client(Sender& sender, std::size_t frames) {
             }
         },
         false);
-    ClientTimes times{0, 0, 0};
+    ClientTimes times{0, 0, 0, 0};
     const auto start = Clock::now();
     auto nextHandOver = start;
     client.Connect("127.0.0.1", sender.port());
@@ -164,7 +184,8 @@ ClientTimes Client(Sender& sender, std::size_t frames) {
     }
     times.endToEnd = std::chrono::duration<double>(Clock::now() - start).count();
     if (times.receiveThread == 0) times.receiveThread = times.endToEnd;
-    client.Disconnecte();
+    client.Disconnecte();  // joins the receive thread
+    times.receiveCpu = client.receiveThreadCpuSeconds();
     serving.join();
     if (received != frames || !inOrder)
         std::fprintf(stderr, "client: %zu of %zu packs%s\n", received, frames, inOrder ? "" : ", out of order");
@@ -182,11 +203,16 @@ int main(int argc, char** argv) {
     Sender sender(stream);
 
     double plain = 1e30;
-    ClientTimes ours{1e30, 1e30, 0};
+    double plainCpu = 1e30;
+    double oursCpu = 1e30;
+    ClientTimes ours{1e30, 1e30, 0, 0};
     for (int run = 0; run < RUNS; ++run) {
-        plain = std::min(plain, PlainLoop(sender, stream.size()));
+        const PlainTimes p = PlainLoop(sender, stream.size());
+        plain = std::min(plain, p.wall);
+        plainCpu = std::min(plainCpu, p.cpu);
         const ClientTimes t = Client(sender, frames);
         if (t.receiveThread < ours.receiveThread) ours = t;
+        oursCpu = std::min(oursCpu, t.receiveCpu);
     }
     const double mb = static_cast<double>(stream.size()) / 1e6;
     const double ratio = plain / ours.receiveThread;
@@ -196,6 +222,8 @@ int main(int argc, char** argv) {
                 mb / ours.receiveThread, frames / ours.receiveThread / 1e6);
     std::printf("client end to end       %8.3f s   (main thread busy %.3f s in its hand-overs)\n", ours.endToEnd,
                 ours.mainThreadBusy);
+    std::printf("processor time          plain %.3f s, receive thread %.3f s: ratio %.2f\n", plainCpu, oursCpu,
+                plainCpu / oursCpu);
     std::printf("throughput ratio        %8.2f   target >= 0.70   %s\n", ratio, ratio >= 0.7 ? "met" : "NOT MET");
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "Scripts/LuaGenerate/LuaBindList.h"
 
 #include "Scripts/LuaGenerate/Host_Lua_DebugWrap.h"
+#include "Scripts/LuaGenerate/LuaDelegateCtors.h"
 #include "Scripts/LuaGenerate/VornEngine_AppWrap.h"
 #include "Scripts/LuaGenerate/VornEngine_ComponentSingleton_VornEngine_AppWrap.h"
 #include "Scripts/LuaGenerate/VornEngine_Core_LogUserWrap.h"
@@ -98,7 +99,7 @@ LuaBindList ProductionBindList() {
         Wrap("Singleton_TavikGame_TaskTable", nullptr),
         Wrap("Singleton_TavikGame_HelpTable", nullptr),
         Wrap("Singleton_TavikGame_TownLevelTable", nullptr),
-        Wrap("AppBehaviourCallback", nullptr),
+        Wrap("AppBehaviourCallback", &DelegateCtors::AppBehaviourCallback),
         Module("Core"),
         Wrap("SocketPack", nullptr),
         Wrap("TCPSession", nullptr),
@@ -110,8 +111,8 @@ LuaBindList ProductionBindList() {
         Wrap("AudioAsset", nullptr),
         Wrap("ChannelName", nullptr),
         Wrap("LogUser", &VornEngine_Core_LogUserWrap::Register),
-        Wrap("TCPSessionServiceEventCallabck", nullptr),
-        Wrap("TCPSessionServiceBuiltInEventCallabck", nullptr),
+        Wrap("TCPSessionServiceEventCallabck", &DelegateCtors::TCPSessionServiceEventCallabck),
+        Wrap("TCPSessionServiceBuiltInEventCallabck", &DelegateCtors::TCPSessionServiceBuiltInEventCallabck),
         End(),
         Module("WindowUI"),
         Wrap("UIWindow", nullptr),

@@ -18,6 +18,10 @@
 #include "host/Log.h"
 #include "host/Resources.h"
 #include "host/Time.h"
+#include "host/render/Camera.h"
+#include "host/render/RenderComponents.h"
+#include "host/render/SoftwareRenderer.h"
+#include "host/scene/GameObject.h"
 #include "host/scene/ComponentFactory.h"
 #include "host/scene/Engine.h"
 #include "host/scene/Scene.h"
@@ -116,6 +120,7 @@ std::string RunnerUsage() {
            "  --dt S                  step the clock by exactly S seconds per frame (fast, deterministic)\n"
            "  --fps F                 real-time frame rate when --dt is absent (default 30)\n"
            "  --log FILE              mirror the log into FILE\n"
+           "  --snapshot FILE         after the frames, render the main camera's view into FILE (PNG)\n"
            "  --help                  show this text\n"
            "Exit status: 0 after a clean quit, 1 when the start scene cannot be loaded, 2 on bad arguments.\n";
 }
@@ -145,7 +150,7 @@ ParseResult ParseRunnerArguments(const std::vector<std::string>& args) {
         }
         static const char* const withValue[] = {"--data-root", "--resources", "--device-profile", "--scene",
                                                 "--scenes",    "--app-data",  "--streaming-assets", "--frames",
-                                                "--dt",        "--fps",       "--log"};
+                                                "--dt",        "--fps",       "--log",       "--snapshot"};
         bool known = false;
         for (const char* f : withValue) known = known || flag == f;
         if (!known) return fail("unknown flag '" + args[i] + "'");
@@ -154,7 +159,7 @@ ParseResult ParseRunnerArguments(const std::vector<std::string>& args) {
             value = args[++i];
         }
         if (flag == "--data-root" || flag == "--resources" || flag == "--device-profile" || flag == "--scenes" ||
-            flag == "--app-data" || flag == "--streaming-assets" || flag == "--log") {
+            flag == "--app-data" || flag == "--streaming-assets" || flag == "--log" || flag == "--snapshot") {
             if (value.empty()) return fail(flag + " needs a non-empty value");
             if (flag == "--data-root") o.dataRoot = value;
             else if (flag == "--resources") o.resources = value;
@@ -162,6 +167,7 @@ ParseResult ParseRunnerArguments(const std::vector<std::string>& args) {
             else if (flag == "--scenes") o.scenes = value;
             else if (flag == "--app-data") o.appData = value;
             else if (flag == "--streaming-assets") o.streamingAssets = value;
+            else if (flag == "--snapshot") o.snapshot = value;
             else o.logFile = value;
         } else if (flag == "--scene") {
             int n = 0;
@@ -190,7 +196,10 @@ ParseResult ParseRunnerArguments(const std::vector<std::string>& args) {
     return r;
 }
 
-void RegisterRunnerComponents() { Host::ComponentFactory::Register<DemoTicker>("DemoTicker"); }
+void RegisterRunnerComponents() {
+    Host::ComponentFactory::Register<DemoTicker>("DemoTicker");
+    Host::RegisterRenderComponents();
+}
 
 int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
     auto bad = [&](const std::string& why) {
@@ -278,6 +287,17 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
 
+    if (!o.snapshot.empty()) {
+        Host::Camera* camera = Host::Camera::main();
+        if (!camera) camera = Host::Object::FindObjectOfType<Host::Camera>(true);
+        if (!camera || !Host::SoftwareRenderer::Snapshot(*camera, o.snapshot)) {
+            err << "tavik: no snapshot written to '" << o.snapshot << "': "
+                << (camera ? "the file could not be written" : "the scene has no camera") << "\n";
+            engine.Quit();
+            return EXIT_SCENE_FAILED;
+        }
+        out << "Snapshot: " << o.snapshot << "\n";
+    }
     out << Host::SceneManager::DumpHierarchy();
     out << "Summary: frames=" << frames << " simulated=" << Fixed3(Host::Time::timeAsDouble())
         << "s real=" << Fixed3(realSeconds) << "s\n";

@@ -3,12 +3,13 @@
 //
 //   tavik [--data-root DIR] [--resources DIR] [--device-profile FILE] [--scene N]
 //         [--scenes DIR] [--app-data DIR] [--streaming-assets DIR]
-//         [--frames N] [--dt S | --fps F] [--log FILE] [--help]
+//         [--frames N] [--dt S | --fps F] [--log FILE] [--snapshot FILE] [--help]
 //
 // With --dt the clock is virtual and stepped by exactly S seconds per frame;
 // without it frames run in real time at --fps (default 30). Without --frames
 // the runner runs until the game quits (or SIGINT / SIGTERM). Exit status: 0
-// after a clean quit, 1 when the start scene cannot be loaded, 2 on bad
+// after a clean quit, 1 when the start scene cannot be loaded (or --snapshot
+// cannot be written), 2 on bad
 // arguments (unknown flags, bad values, unreadable files or folders).
 #include <iosfwd>
 #include <optional>
@@ -41,6 +42,8 @@ struct RunnerOptions {
     double fps = 30.0;
     /// Build index of the start scene.
     int scene = 0;
+    /// PNG written by the software renderer from the main camera after the frames; "" = none.
+    std::string snapshot;
     bool help = false;
 };
 

@@ -88,6 +88,8 @@ struct DelegateTraits<R(A...)> {
         lua_State* L = core->L;
         StackTopGuard guard(L);
         Ctx ctx{L, core, t.typeName.c_str()};
+        int handler = lua_gettop(L) + 1;
+        PushCallHandler(core);
         lua_rawgeti(L, LUA_REGISTRYINDEX, t.fnRef);
         int nargs = static_cast<int>(sizeof...(A));
         if (t.selfRef != LUA_NOREF) {
@@ -96,9 +98,9 @@ struct DelegateTraits<R(A...)> {
         }
         (PushArg(ctx, args), ...);
         if constexpr (std::is_void_v<R>) {
-            CallProtected(core, nargs, 0);
+            CallWithHandler(core, handler, nargs, 0);
         } else {
-            CallProtected(core, nargs, 1);
+            CallWithHandler(core, handler, nargs, 1);
             return ReadResult<R>(ctx, -1);
         }
     }

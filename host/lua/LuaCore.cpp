@@ -100,6 +100,24 @@ bool PushPeer(lua_State* L, StateCore* core, int idx, bool create) {
 
 // ---- class metamethods ----
 
+// Pushes the registry table `ref` and its raw value at the key in slot 2:
+// the stack grows by [table, value].
+inline void PushRegistryField(lua_State* L, int ref) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    lua_pushvalue(L, 2);
+    lua_rawget(L, -2);
+}
+
+// Assigns the value in slot 3 through the variable's setter, which sees
+// (object, value); a variable without one is read-only.
+int SetVariable(lua_State* L, VarDesc* var) {
+    lua_settop(L, 3);
+    if (!var->hasSetter) throw ScriptError("field or property '" + var->name + "' is read-only in " + var->cls->fullName);
+    lua_remove(L, 2);
+    var->Set(L, 1, 2);
+    return 0;
+}
+
 int InstanceIndex(lua_State* L) {
     auto* cls = static_cast<ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     lua_settop(L, 2);
@@ -110,14 +128,10 @@ int InstanceIndex(lua_State* L) {
         lua_settop(L, 2);
     }
     for (ClassInfo* c = cls; c; c = c->base) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, c->classRef);
-        lua_pushvalue(L, 2);
-        lua_rawget(L, -2);
+        PushRegistryField(L, c->classRef);
         if (!lua_isnil(L, -1)) return 1;
         lua_pop(L, 2);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, c->varsRef);
-        lua_pushvalue(L, 2);
-        lua_rawget(L, -2);
+        PushRegistryField(L, c->varsRef);
         if (lua_islightuserdata(L, -1)) {
             auto* var = static_cast<VarDesc*>(lua_touserdata(L, -1));
             lua_settop(L, 2);
@@ -134,22 +148,13 @@ int InstanceNewIndex(lua_State* L) {
     lua_settop(L, 3);
     return Guarded(L, [&]() -> int {
         for (ClassInfo* c = cls; c; c = c->base) {
-            lua_rawgeti(L, LUA_REGISTRYINDEX, c->varsRef);
-            lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
+            PushRegistryField(L, c->varsRef);
             if (lua_islightuserdata(L, -1)) {
                 auto* var = static_cast<VarDesc*>(lua_touserdata(L, -1));
-                lua_settop(L, 3);
-                if (!var->hasSetter)
-                    throw ScriptError("field or property '" + var->name + "' is read-only in " + var->cls->fullName);
-                lua_remove(L, 2);  // a setter sees (object, value)
-                var->Set(L, 1, 2);
-                return 0;
+                return SetVariable(L, var);
             }
             lua_pop(L, 2);
-            lua_rawgeti(L, LUA_REGISTRYINDEX, c->classRef);
-            lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
+            PushRegistryField(L, c->classRef);
             bool member = !lua_isnil(L, -1);
             lua_pop(L, 2);
             if (member) throw ScriptError("field or property '" + KeyText(L, 2) + "' is read-only in " + c->fullName);
@@ -171,16 +176,12 @@ int StaticIndex(lua_State* L) {
     lua_settop(L, 2);
     for (ClassInfo* c = cls; c; c = c->base) {
         if (c != cls) {
-            lua_rawgeti(L, LUA_REGISTRYINDEX, c->classRef);
-            lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
+            PushRegistryField(L, c->classRef);
             if (!lua_isnil(L, -1)) return 1;
             lua_pop(L, 2);
         }
         for (int ref : {c->staticVarsRef, c->varsRef}) {
-            lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-            lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
+            PushRegistryField(L, ref);
             if (lua_islightuserdata(L, -1)) {
                 auto* var = static_cast<VarDesc*>(lua_touserdata(L, -1));
                 lua_settop(L, 2);
@@ -200,22 +201,13 @@ int StaticNewIndex(lua_State* L) {
     lua_settop(L, 3);
     return Guarded(L, [&]() -> int {
         for (ClassInfo* c = cls; c; c = c->base) {
-            lua_rawgeti(L, LUA_REGISTRYINDEX, c->staticVarsRef);
-            lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
+            PushRegistryField(L, c->staticVarsRef);
             if (lua_islightuserdata(L, -1)) {
                 auto* var = static_cast<VarDesc*>(lua_touserdata(L, -1));
-                lua_settop(L, 3);
-                if (!var->hasSetter)
-                    throw ScriptError("field or property '" + var->name + "' is read-only in " + var->cls->fullName);
-                lua_remove(L, 2);  // a setter sees (object, value)
-                var->Set(L, 1, 2);
-                return 0;
+                return SetVariable(L, var);
             }
             lua_pop(L, 2);
-            lua_rawgeti(L, LUA_REGISTRYINDEX, c->varsRef);
-            lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
+            PushRegistryField(L, c->varsRef);
             bool instanceVar = lua_islightuserdata(L, -1);
             lua_pop(L, 2);
             if (instanceVar) throw ScriptError("attempt to index " + KeyText(L, 2) + " on a nil value");
@@ -350,11 +342,15 @@ int DelegateEquals(lua_State* L) {
 int DelegateCtor(lua_State* L) {
     auto* type = static_cast<DelegateType*>(lua_touserdata(L, lua_upvalueindex(1)));
     return Guarded(L, [&] {
+        // The constructor's own name: several constructors may share one type.
+        std::size_t len = 0;
+        const char* name = lua_tolstring(L, lua_upvalueindex(2), &len);
+        std::string ctorName(name, len);
         int n = lua_gettop(L);
         if (n < 1 || !lua_isfunction(L, 1))
-            throw ScriptError(type->name + ": function expected, got " + GotName(L, 1));
+            throw ScriptError(ctorName + ": function expected, got " + GotName(L, 1));
         if (n >= 2 && !lua_istable(L, 2))
-            throw ScriptError(type->name + ": table expected as self, got " + GotName(L, 2));
+            throw ScriptError(ctorName + ": table expected as self, got " + GotName(L, 2));
         Ctx ctx{L, type->core, type->name.c_str()};
         PushScriptDelegate(ctx, type, 1, n >= 2 ? 2 : 0);
         return 1;
@@ -975,9 +971,10 @@ void AddAlias(ClassInfo* cls, std::type_index derived, void* (*fromComplete)(voi
     cls->core->aliases[derived] = StateCore::Alias{cls, fromComplete};
 }
 
-void PushDelegateConstructor(StateCore* core, DelegateType* type) {
+void PushDelegateConstructor(StateCore* core, DelegateType* type, const std::string& ctorName) {
     lua_pushlightuserdata(core->L, type);
-    lua_pushcclosure(core->L, &DelegateCtor, 1);
+    lua_pushlstring(core->L, ctorName.data(), ctorName.size());
+    lua_pushcclosure(core->L, &DelegateCtor, 2);
 }
 
 } // namespace Host::Lua

@@ -231,6 +231,10 @@ struct DelegateType {
     StateCore* core = nullptr;
     std::type_index sig = typeid(void);
     std::string name;          // registered name ("VornEngine.AppBehaviourCallback") or the signature
+    /// True once a constructor named the type. Host callback types are told
+    /// apart by signature only, so constructors of one signature share the
+    /// type; the first registered name stays its name.
+    bool named = false;
     int metaRef = LUA_NOREF;   // metatable of the boxes
     int cacheRef = LUA_NOREF;  // (function, self) -> box, weak values
     /// Invokes the box's callback with the stack's arguments (after the box).
@@ -368,7 +372,7 @@ void PushDelegateBox(const Ctx& ctx, DelegateType* type, std::shared_ptr<void> c
 void PushScriptDelegate(const Ctx& ctx, DelegateType* type, int fnIdx, int selfIdx);
 
 /// Pushes the constructor function of a delegate type (name(f) / name(f, self)).
-void PushDelegateConstructor(StateCore* core, DelegateType* type);
+void PushDelegateConstructor(StateCore* core, DelegateType* type, const std::string& ctorName);
 
 /// Pushes a protocol message box.
 void PushMessageBox(const Ctx& ctx, std::shared_ptr<void> message, const void* descriptor,

@@ -39,6 +39,16 @@ struct StackTopGuard {
 /// logged with its stack trace and thrown as LuaException; the stack is then
 /// back where it was before the function was pushed.
 void CallProtected(StateCore* core, int nargs, int nresults);
+/// Pushes the state's message handler of host-made calls. The cheap form of
+/// CallProtected: push the handler, then the function and its arguments, then
+/// CallWithHandler (no stack shuffling for the handler).
+void PushCallHandler(StateCore* core);
+/// Calls the function above the handler at handlerIdx with the `nargs` values
+/// above it. On success the `nresults` results are on top; with no results
+/// the handler is gone too, with results it stays below them (for the
+/// caller's StackTopGuard). On a script error (logged, thrown as
+/// LuaException) the stack is back below the handler.
+void CallWithHandler(StateCore* core, int handlerIdx, int nargs, int nresults);
 
 /// Reads a result of a host-made call at idx as R; throws ScriptError
 /// "bad result of '<where>' (X expected, got Y)" when it does not convert.
@@ -93,9 +103,11 @@ public:
         lua_State* L = core->L;
         StackTopGuard guard(L);
         [[maybe_unused]] Ctx ctx{L, core, "LuaFunction.Call"};
+        int handler = lua_gettop(L) + 1;
+        PushCallHandler(core);
         Push(L);
         (PushArg(ctx, args), ...);
-        CallProtected(core, static_cast<int>(sizeof...(A)), 0);
+        CallWithHandler(core, handler, static_cast<int>(sizeof...(A)), 0);
     }
     /// Calls the function and converts its first result to R.
     template <class R, class... A>
@@ -104,9 +116,11 @@ public:
         lua_State* L = core->L;
         StackTopGuard guard(L);
         [[maybe_unused]] Ctx ctx{L, core, "LuaFunction.Invoke"};
+        int handler = lua_gettop(L) + 1;
+        PushCallHandler(core);
         Push(L);
         (PushArg(ctx, args), ...);
-        CallProtected(core, static_cast<int>(sizeof...(A)), 1);
+        CallWithHandler(core, handler, static_cast<int>(sizeof...(A)), 1);
         return ReadResult<R>(ctx, -1);
     }
 };

@@ -140,23 +140,33 @@ int SetUp(lua_State* L) {
 
 // ---- calls ----
 
+void PushCallHandler(StateCore* core) { lua_rawgeti(core->L, LUA_REGISTRYINDEX, core->tracebackRef); }
+
 void CallProtected(StateCore* core, int nargs, int nresults) {
     lua_State* L = core->L;
     int fnIdx = lua_gettop(L) - nargs;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, core->tracebackRef);
+    PushCallHandler(core);
     lua_insert(L, fnIdx);
+    CallWithHandler(core, fnIdx, nargs, nresults);
+    if (nresults != 0) lua_remove(L, fnIdx);
+}
+
+void CallWithHandler(StateCore* core, int handlerIdx, int nargs, int nresults) {
+    lua_State* L = core->L;
     core->lastTraceback.clear();
     ++core->depth;
-    int status = lua_pcall(L, nargs, nresults, fnIdx);
+    int status = lua_pcall(L, nargs, nresults, handlerIdx);
     --core->depth;
     if (status == 0) {
-        lua_remove(L, fnIdx);
+        // With no results the handler is on top and goes; below results it
+        // stays for the caller's cleanup (removing it would move them).
+        if (nresults == 0) lua_settop(L, handlerIdx - 1);
         return;
     }
     std::string message = status == LUA_ERRMEM ? std::string("not enough memory") : ErrorText(L, -1);
     std::string traceback = std::move(core->lastTraceback);
     core->lastTraceback.clear();
-    lua_settop(L, fnIdx - 1);
+    lua_settop(L, handlerIdx - 1);
     Host::Debug::Write(Host::LogType::Error, "LuaException: " + message, traceback);
     throw LuaException(message, std::move(traceback));
 }
@@ -324,9 +334,8 @@ void LuaState::Dispose() {
     m_core->token->L = nullptr;
 }
 
-lua_State* LuaState::RequireL(const char* what) const {
-    if (!IsOpen() || !m_core->L) throw LuaStateClosed(std::string(what) + ": the Lua state is closed");
-    return m_core->L;
+void LuaState::ThrowClosed(const char* what) const {
+    throw LuaStateClosed(std::string(what) + ": the Lua state is closed");
 }
 
 lua_State* LuaState::L() const { return RequireL("LuaState"); }
@@ -423,8 +432,9 @@ void LuaState::DoString(std::string_view chunk, const std::string& chunkName) {
 
 int LuaState::GC(int what, int data) { return lua_gc(RequireL("GC"), what, data); }
 
-void LuaState::PushPath(std::string_view path) {
-    lua_State* L = RequireL("PushPath");
+void LuaState::PushPath(std::string_view path) { PushPathOpen(RequireL("PushPath"), path); }
+
+void LuaState::PushPathOpen(lua_State* L, std::string_view path) {
     // Every step reads the table's own field first (rawget, no interning or
     // lookup beyond the raw one) and only falls back to its metatable, under
     // protection, when the field is absent: the common path of a call by
@@ -432,8 +442,10 @@ void LuaState::PushPath(std::string_view path) {
     std::size_t start = 0;
     bool first = true;
     while (true) {
-        std::size_t dot = path.find('.', start);
-        std::size_t end = dot == std::string_view::npos ? path.size() : dot;
+        // Names are a few characters: a plain scan beats a library search here.
+        std::size_t end = start;
+        while (end < path.size() && path[end] != '.') ++end;
+        std::size_t dot = end < path.size() ? end : std::string_view::npos;
         const char* name = path.data() + start;
         std::size_t len = end - start;
         if (len == 0) {
@@ -454,7 +466,7 @@ void LuaState::PushPath(std::string_view path) {
             CallProtected(m_core.get(), 2, 1);
             type = lua_type(L, -1);
         } else if (!first) {
-            lua_remove(L, -2);
+            lua_replace(L, -2);  // the value takes the table's slot
         }
         first = false;
         if (dot == std::string_view::npos) return;
@@ -469,7 +481,7 @@ void LuaState::PushPath(std::string_view path) {
 
 bool LuaState::PushFunctionAt(std::string_view path, bool logMissing) {
     lua_State* L = RequireL("GetFunction");
-    PushPath(path);
+    PushPathOpen(L, path);
     if (lua_isfunction(L, -1)) return true;
     lua_pop(L, 1);
     if (logMissing) Host::Debug::LogWarningFormat("Lua function {0} not exists", path);
@@ -544,10 +556,14 @@ void LuaState::RegisterDelegateCtor(DelegateType* type, const std::string& name)
     auto& modules = m_core->modules;
     if (modules.empty()) throw RegistrationError("delegate " + name + ": no module is open");
     const auto& module = modules.back();
-    type->name = module.path.empty() ? name : module.path + "." + name;
+    std::string fullName = module.path.empty() ? name : module.path + "." + name;
+    if (!type->named) {
+        type->name = fullName;
+        type->named = true;
+    }
     StackTopGuard guard(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, module.tableRef);
-    PushDelegateConstructor(m_core.get(), type);
+    PushDelegateConstructor(m_core.get(), type, fullName);
     lua_setfield(L, -2, name.c_str());
     EntryRecord entry;
     entry.module = module.path;

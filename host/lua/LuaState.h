@@ -116,14 +116,18 @@ public:
     template <class... A>
     bool Call(std::string_view path, const A&... args) {
         lua_State* L = RequireL("Call");
+        // A failing metamethod on the path or an argument that cannot be
+        // pushed leaves no junk; the call itself cleans up after itself.
+        StackTopGuard guard(L);
+        int handler = guard.top + 1;
+        PushCallHandler(m_core.get());
         if (!PushFunctionAt(path, true)) return false;
         if constexpr (sizeof...(A) > 0) {
-            StackTopGuard guard(L, 1);  // an argument that cannot be pushed leaves no junk
             Ctx ctx{L, m_core.get(), "LuaState.Call"};
             (PushArg(ctx, args), ...);
-            guard.Dismiss();
         }
-        CallProtected(m_core.get(), static_cast<int>(sizeof...(A)), 0);
+        guard.Dismiss();
+        CallWithHandler(m_core.get(), handler, static_cast<int>(sizeof...(A)), 0);
         return true;
     }
     /// The same, returning the first result as R (R{} when the function is missing).
@@ -131,10 +135,12 @@ public:
     R Invoke(std::string_view path, const A&... args) {
         lua_State* L = RequireL("Invoke");
         StackTopGuard guard(L);
+        int handler = guard.top + 1;
+        PushCallHandler(m_core.get());
         if (!PushFunctionAt(path, true)) return R{};
         [[maybe_unused]] Ctx ctx{L, m_core.get(), "LuaState.Invoke"};
         (PushArg(ctx, args), ...);
-        CallProtected(m_core.get(), static_cast<int>(sizeof...(A)), 1);
+        CallWithHandler(m_core.get(), handler, static_cast<int>(sizeof...(A)), 1);
         return ReadResult<R>(ctx, -1);
     }
     /// Pushes the value at the path (nil when a step is missing or not a
@@ -235,7 +241,14 @@ public:
     LuaTable PeerAt(int idx);
 
 private:
-    lua_State* RequireL(const char* what) const;
+    lua_State* RequireL(const char* what) const {
+        if (IsOpen() && m_core->L) [[likely]]
+            return m_core->L;
+        ThrowClosed(what);
+    }
+    [[noreturn]] void ThrowClosed(const char* what) const;
+    /// PushPath on an open state.
+    void PushPathOpen(lua_State* L, std::string_view path);
     void LoadChunk(std::string_view chunk, const std::string& chunkName);
     void RegisterDelegateCtor(DelegateType* type, const std::string& name);
 

@@ -1,6 +1,7 @@
 #include "host/net/WebRequest.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <exception>
 
@@ -95,9 +96,17 @@ void DownloadHandlerBuffer::OnDispose() { std::vector<std::uint8_t>().swap(m_dat
 // Runs on the transfer's thread and only queues what it hears for the
 // request on the main thread, tagged with itself: the request takes only what
 // its current listener reports.
+//
+// Body bytes queued but not yet applied are counted: past MAX_QUEUED_BYTES the
+// transfer holds back, so a body that arrives faster than frames run (a large
+// local file, a fast network) is never gathered whole in the queue.
 class WebRequest::Listener final : public Net::detail::TransferListener {
 public:
     explicit Listener(std::weak_ptr<WebRequest> request) : m_request(std::move(request)) {}
+
+    bool Backlogged() const override {
+        return m_queued->load(std::memory_order_acquire) >= static_cast<std::int64_t>(MAX_QUEUED_BYTES);
+    }
 
     void OnHead(const Net::detail::TransferHead& head) override {
         MainThread::Post([request = m_request, self = this, head] {
@@ -106,7 +115,10 @@ public:
     }
     bool OnData(const char* data, std::size_t size) override {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-        MainThread::Post([request = m_request, self = this, piece = std::vector<std::uint8_t>(bytes, bytes + size)] {
+        m_queued->fetch_add(static_cast<std::int64_t>(size), std::memory_order_acq_rel);
+        MainThread::Post([request = m_request, self = this, queued = m_queued,
+                          piece = std::vector<std::uint8_t>(bytes, bytes + size)] {
+            queued->fetch_sub(static_cast<std::int64_t>(piece.size()), std::memory_order_acq_rel);
             if (auto r = request.lock()) r->OnData(self, piece);
         });
         return true;
@@ -119,6 +131,8 @@ public:
 
 private:
     std::weak_ptr<WebRequest> m_request;
+    // Shared with the queued pieces, which may outlive this listener.
+    std::shared_ptr<std::atomic<std::int64_t>> m_queued = std::make_shared<std::atomic<std::int64_t>>(0);
 };
 
 // ---- request -------------------------------------------------------------------

@@ -26,9 +26,11 @@
 // handler's hooks, the result, isDone) is applied on the main thread at the
 // start of a frame, so a routine that awaits the request resumes only after
 // the handler has heard everything. A request that is aborted or disposed
-// drops whatever its transfer still reports.
+// drops whatever its transfer still reports. At most about MAX_QUEUED_BYTES
+// of body wait for the frames at any time: the transfer holds back beyond it.
 //
 // Main thread.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,6 +66,9 @@ private:
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
     enum class Result { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
+    /// Body bytes a transfer may have received ahead of the frames that hand
+    /// them to the download handler; past this it waits for them to catch up.
+    static constexpr std::size_t MAX_QUEUED_BYTES = 4 * 1024 * 1024;
     using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
     /// A GET into a DownloadHandlerBuffer.

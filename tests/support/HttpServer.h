@@ -62,17 +62,29 @@ private:
     }
 };
 
+/// A certificate and key (PEM files) for a server that speaks HTTPS only.
+struct TlsFiles {
+    std::string certPath;
+    std::string keyPath;
+};
+
 class HttpServer {
 public:
-    /// Starts the server serving `root` under /files/ (may be empty).
-    explicit HttpServer(const std::string& root = {}, int lifetimeSeconds = 120) { Start(root, lifetimeSeconds); }
+    /// Starts the server serving `root` under /files/ (may be empty); with
+    /// `tls` it speaks HTTPS, and its own control calls trust that certificate.
+    explicit HttpServer(const std::string& root = {}, int lifetimeSeconds = 120, TlsFiles tls = {})
+        : m_tls(std::move(tls)) {
+        Start(root, lifetimeSeconds);
+    }
     ~HttpServer() { Stop(); }
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
     int port() const { return m_port; }
-    /// "http://127.0.0.1:<port>" followed by path.
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    /// "http://127.0.0.1:<port>" (https with TLS) followed by path.
+    std::string Url(const std::string& path) const {
+        return std::string(m_tls.certPath.empty() ? "http" : "https") + "://127.0.0.1:" + std::to_string(m_port) + path;
+    }
 
     /// Serves another folder under /files/.
     void SetRoot(const std::string& root) { Control("/_control/root", nlohmann::json{{"root", root}}); }
@@ -155,6 +167,11 @@ private:
             args.push_back("--root");
             args.push_back(root);
         }
+        if (!m_tls.certPath.empty()) {
+            args.push_back("--tls");
+            args.push_back(m_tls.certPath);
+            args.push_back(m_tls.keyPath);
+        }
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -216,6 +233,7 @@ private:
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 10000L);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
+        if (!m_tls.certPath.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, m_tls.certPath.c_str());  // verified, against this CA
         if (!body.is_null()) {
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, text.c_str());
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(text.size()));
@@ -229,6 +247,7 @@ private:
         return parsed;
     }
 
+    TlsFiles m_tls;
     pid_t m_pid = -1;
     int m_stdin = -1;
     int m_port = 0;

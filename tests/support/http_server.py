@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Loopback HTTP server for the client's network tests (standard library only).
 
-Start:  http_server.py [--root DIR] [--lifetime SECONDS]
+Start:  http_server.py [--root DIR] [--lifetime SECONDS] [--tls CERT KEY]
+With --tls it speaks HTTPS only, presenting CERT (PEM) with its key KEY.
 It binds 127.0.0.1 on a port chosen by the system, prints "PORT <n>" on its
 first stdout line, and exits when its lifetime runs out (default 120 s) or
 when its stdin reaches end of file (the test process went away), whichever
@@ -49,6 +50,7 @@ import base64
 import json
 import os
 import socket
+import ssl
 import struct
 import sys
 import threading
@@ -320,11 +322,19 @@ def main():
     parser = argparse.ArgumentParser(description="loopback HTTP server for tests")
     parser.add_argument("--root", default=None)
     parser.add_argument("--lifetime", type=float, default=120.0)
+    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"), default=None)
     args = parser.parse_args()
     STATE.root = args.root
 
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    if args.tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.tls[0], args.tls[1])
+        # The handshake runs in the handler's thread, so a client that refuses
+        # the certificate costs that thread only (and is not an error here).
+        server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
+        server.handle_error = lambda request, client_address: None
 
     def end_when_stdin_closes():
         try:

@@ -55,6 +55,7 @@ struct Transfer {
     bool headComplete = false; // the final head is in (not a 1xx, not a followed redirect)
     bool headDelivered = false;
     bool rejected = false;
+    bool paused = false;       // held back: the listener is backlogged
 
     Clock::time_point started;
     Clock::time_point lastActivity;
@@ -121,6 +122,10 @@ size_t OnBody(char* buffer, size_t size, size_t count, void* user) {
     t->headComplete = true;
     t->DeliverHead();
     if (n == 0) return 0;
+    if (t->listener->Backlogged()) {
+        t->paused = true;  // libcurl keeps these bytes and offers them again after the unpause
+        return CURL_WRITEFUNC_PAUSE;
+    }
     if (!t->listener->OnData(buffer, n)) {
         t->rejected = true;
         return 0;  // libcurl stops the transfer with a write error
@@ -210,6 +215,7 @@ private:
             }
             for (TransferId id : cancels) Drop(id);
             for (auto& t : starts) Begin(std::move(t));
+            ResumeCaughtUp();
 
             int running = 0;
             curl_multi_perform(m_multi, &running);
@@ -223,6 +229,8 @@ private:
             CheckTimeouts();
 
             int wait = m_active.empty() ? 1000 : 20;
+            if (std::any_of(m_active.begin(), m_active.end(), [](const auto& e) { return e.second->paused; }))
+                wait = 2;  // held transfers are looked at again soon
             long curlWait = -1;
             curl_multi_timeout(m_multi, &curlWait);
             if (curlWait >= 0) wait = std::min(wait, static_cast<int>(std::max(curlWait, 1L)));
@@ -280,6 +288,19 @@ private:
         m_active.emplace(id, std::move(t));
     }
 
+    /// Lets held transfers go on once their listener has caught up.
+    void ResumeCaughtUp() {
+        std::vector<Transfer*> ready;
+        for (const auto& [id, t] : m_active)
+            if (t->paused && !t->listener->Backlogged()) ready.push_back(t.get());
+        for (Transfer* t : ready) {
+            t->paused = false;
+            t->lastActivity = Clock::now();
+            // May run the write callback at once, which may hold the transfer again.
+            curl_easy_pause(t->easy, CURLPAUSE_CONT);
+        }
+    }
+
     void Drop(TransferId id) {
         auto it = m_active.find(id);
         if (it == m_active.end()) return;
@@ -321,7 +342,8 @@ private:
             };
             bool out = (r.totalTimeoutMs > 0 && since(t->started) >= r.totalTimeoutMs) ||
                        (!t->headComplete && r.headTimeoutMs > 0 && since(t->started) >= r.headTimeoutMs) ||
-                       (t->headComplete && r.stallTimeoutMs > 0 && since(t->lastActivity) >= r.stallTimeoutMs);
+                       (t->headComplete && !t->paused && r.stallTimeoutMs > 0 &&
+                        since(t->lastActivity) >= r.stallTimeoutMs);
             if (out) expired.push_back(id);
         }
         for (TransferId id : expired) {

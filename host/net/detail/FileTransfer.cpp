@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -122,6 +123,10 @@ private:
         std::string piece(PIECE_SIZE, '\0');
         for (;;) {
             if (Cancelled()) return;
+            if (job.listener->Backlogged()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
             const std::size_t n = std::fread(piece.data(), 1, piece.size(), file);
             if (n > 0 && !job.listener->OnData(piece.data(), n)) {
                 job.listener->OnFinished({TransferError::Rejected, "The received data was refused"});

@@ -69,6 +69,10 @@ public:
     virtual bool OnData(const char* data, std::size_t size) = 0;
     /// Exactly once, last, unless the transfer was cancelled first. Worker thread.
     virtual void OnFinished(const TransferOutcome& outcome) = 0;
+    /// True while whoever consumes the body is behind: the worker then holds
+    /// back further body bytes (a held transfer does not count as stalled)
+    /// and asks again every few milliseconds. Worker thread.
+    virtual bool Backlogged() const { return false; }
 };
 
 using TransferId = std::uint64_t;

@@ -18,6 +18,7 @@ using VornEngine::Core::MessengerEvent;
 
 TEST_F(AppFixture, AppRunTakesItsStepsInOrder) {
     WriteAppConfig({{"runModel", 0}, {"enableLog", true}});
+    VornEngine::Core::ResBundleTextBackend::Uninstall();
     App::Instance()->AppRun();
     const std::vector<std::string> expected = {
         "InitializeConsole(1) [facts host ui tween]",
@@ -33,6 +34,8 @@ TEST_F(AppFixture, AppRunTakesItsStepsInOrder) {
     EXPECT_EQ(App::package, "com.tavik.vdn");
     EXPECT_TRUE(VornConsole::VornConsole::inst()->initialized());
     EXPECT_EQ(VornEngine::Core::i18n::language(), Host::SystemLanguage::English);
+    // Tables and language models read from bundles through the resource cache.
+    EXPECT_TRUE(VornEngine::Core::ResBundleTextBackend::installed());
     // Develop starts the scripts at once and listens to nothing.
     EXPECT_EQ(Messenger::eventTable().count(MessengerEvent::HOTFIX_FINISHED), 0u);
 }

@@ -18,6 +18,7 @@
 #include "Core/Log/ScriptWatch.h"
 #include "Core/Native/UNative.h"
 #include "Core/Net/TCPSession.h"
+#include "Core/Res/ResBundleTextBackend.h"
 #include "Core/SDK/SDK.h"
 #include "core/config/ConfigTestSupport.h"
 #include "host/Application.h"
@@ -151,6 +152,7 @@ protected:
             WakeOnce<VornEngine::Core::UNative>();
         }
         App::SetServices(nullptr);
+        VornEngine::Core::ResBundleTextBackend::Uninstall();
         VornEngine::Core::Messenger::Reset();
         VornEngine::Core::Logger::Initialize(false);
         Host::Debug::SetLoggerEnabled(true);

@@ -13,6 +13,7 @@
 #include "Core/Download/DownloadPro.h"
 #include "Core/Utils/FilePathUtils.h"
 #include "host/Files.h"
+#include "tests/host/util/LogCapture.h"
 #include "tests/support/ServerTest.h"
 
 namespace {
@@ -92,6 +93,48 @@ TEST_F(DownloadProTest, ResumesFromAPartialTemporaryFile) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].range, "bytes=500-");
     EXPECT_EQ(seen[0].status, 206);
+}
+
+TEST_F(DownloadProTest, ProgressRisesToOneWithTheLastByte) {
+    struct Row {
+        std::string name;
+        std::string mode;
+        nlohmann::json params;
+        std::size_t onDisk;  // bytes already in the temporary file
+    };
+    const std::vector<Row> rows = {
+        {"announced length", "slow", {{"chunk", 3000}, {"delay_ms", 5}}, 0},
+        // A 206 without Content-Length: its Content-Range names the whole length.
+        {"chunked resume", "chunked", {{"chunk", 3000}}, 500},
+    };
+    const std::string content = HttpServer::Blob(20000);
+    WriteFile("pkg.zip", content);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        server().Clear();
+        server().SetRoot(dir.str());
+        std::filesystem::remove(Save("pkg.download"));
+        if (row.onDisk > 0) Write(Save("pkg.download"), content.substr(0, row.onDisk));
+        server().SetFault("/files/pkg.zip", row.mode, row.params);
+        Handler h = pro->Download(Url("pkg.zip"), Save("pkg.zip"));
+        float last = 0.0f;
+        bool steady = true;
+        ASSERT_TRUE(StepUntil([&] {
+            // Before the response a resume reads 1 (what is on disk of what is known);
+            // from the first byte of the response on it only rises.
+            if (h->receiveSize() == 0 && !h->done()) return false;
+            const float p = h->progress();
+            steady = steady && p >= last && p <= 1.0f && (p < 1.0f || h->receiveTotalSize() == 20000);
+            last = p;
+            return h->done() || h->failed();
+        }));
+        EXPECT_TRUE(steady);
+        EXPECT_TRUE(h->done());
+        EXPECT_EQ(h->progress(), 1.0f);
+        EXPECT_EQ(h->totalSize(), 20000);
+        EXPECT_EQ(Read(Save("pkg.zip")), content);
+        EXPECT_EQ(server().RequestsFor("/files/pkg.zip").at(0).status, 206);
+    }
 }
 
 TEST_F(DownloadProTest, ServerThatIgnoresRangeStillGivesTheRightFile) {
@@ -222,6 +265,33 @@ TEST_F(DownloadProTest, SameUrlTwiceInOneFrameGivesOneHandler) {
     EXPECT_EQ(server().RequestsFor("/files/pkg.zip").size(), 1u);
 }
 
+TEST_F(DownloadProTest, TargetsSharingATemporaryFileNeverShareADownload) {
+    // pkg.zip and pkg.bin both use pkg.download: the second must not append to it.
+    WriteFile("a.zip", HttpServer::Blob(20000));
+    WriteFile("b.bin", std::string(20000, 'b'));
+    Write(Save("pkg.bin"), "kept");
+    TestSupport::LogCapture log;
+    Handler first = pro->Download(Url("a.zip"), Save("pkg.zip"));
+    Handler second = pro->Download(Url("b.bin"), Save("pkg.bin"));
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(second->failed());
+    EXPECT_FALSE(second->waiting());
+    EXPECT_NE(second->error().find("in use by the download of '" + Url("a.zip") + "'"), std::string::npos);
+    EXPECT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(Read(Save("pkg.bin")), "kept");  // untouched
+    ASSERT_TRUE(Settle(first));
+    EXPECT_TRUE(first->done());
+    EXPECT_EQ(Read(Save("pkg.zip")), HttpServer::Blob(20000));
+    EXPECT_TRUE(server().RequestsFor("/files/b.bin").empty());
+
+    // Once the first has finished, the other target may use the file.
+    ASSERT_TRUE(StepUntil([&] { return pro->downloadCount() == 0; }));
+    Handler later = pro->Download(Url("b.bin"), Save("pkg.bin"));
+    ASSERT_TRUE(Settle(later));
+    EXPECT_TRUE(later->done());
+    EXPECT_EQ(Read(Save("pkg.bin")), std::string(20000, 'b'));
+}
+
 TEST_F(DownloadProTest, RunningAndWaitingUrlsGiveTheirHandler) {
     WriteFile("slow.zip", HttpServer::Blob(20000));
     WriteFile("queued.zip", HttpServer::Blob(100));
@@ -337,6 +407,25 @@ TEST_F(DownloadProTest, CancelKeepsTheTemporaryFile) {
     EXPECT_FALSE(kept.empty());
     EXPECT_EQ(kept, HttpServer::Blob(40000).substr(0, kept.size()));
     EXPECT_TRUE(server().RequestsFor("/files/queued.zip").empty());
+}
+
+TEST_F(DownloadProTest, CancellingAStartingDownloadPassesItsPlaceOn) {
+    for (const char* name : {"a", "b", "c"}) WriteFile(std::string(name) + ".zip", HttpServer::Blob(5000));
+    pro->SetMultiDownloadCount(1);
+    Handler a = pro->Download(Url("a.zip"), Save("a.zip"));
+    engine.Step(1.0f / 60);  // a runs
+    Handler b = pro->Download(Url("b.zip"), Save("b.zip"));
+    Handler c = pro->Download(Url("c.zip"), Save("c.zip"));
+    ASSERT_EQ(pro->waitingCount(), 2u);
+    // a has finished and handed its place to b, whose first step is still to come.
+    ASSERT_TRUE(StepUntil([&] { return pro->waitingCount() == 1; }));
+    EXPECT_TRUE(b->waiting());
+    EXPECT_EQ(pro->Download(Url("b.zip"), Save("b.zip")), b);  // starting: still its download
+    pro->CancelDownload(b);
+    EXPECT_TRUE(b->failed());
+    ASSERT_TRUE(StepUntil([&] { return c->done() || c->failed(); }));
+    EXPECT_TRUE(c->done());
+    EXPECT_TRUE(server().RequestsFor("/files/b.zip").empty());
 }
 
 } // namespace

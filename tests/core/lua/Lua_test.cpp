@@ -68,6 +68,9 @@ TEST_F(LuaHost, TheSampleContentStartsAndAnswersTheClientsCalls) {
     EXPECT_EQ(Eval("return manager.window.order[1] .. tostring(ui.loaded.common) .. manager.guide.steps[1]"),
               "wait_net_windowtruetrigger_guide_1");
     EXPECT_EQ(Lua::GetTableIntValue("models.player", "newbieStep"), 0);
+    EXPECT_EQ(Eval("local m = Proto.Decode('TavikGame.PB.C2S_GetMapAreaInfo', Proto.MapAreaRequest(1201, 6)) "
+                   "return m.centerCellId .. ',' .. m.radius"),
+              "1201,6");
     // Beats and routines run: the heartbeat routine counts seconds of game time.
     scratch.engine.StepFrames(25, 0.05f);
     EXPECT_EQ(Eval("return tostring(heartbeat.count)"), "1");

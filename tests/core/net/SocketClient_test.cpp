@@ -35,7 +35,12 @@ using VornEngine::Core::SocketState;
 
 class SocketClientTest : public ::testing::Test {
 protected:
-    void SetUp() override { VornEngine::Core::Logger::Initialize(true); }
+    // The client's logging is decided when it is made, by the global switch
+    // of that moment: switch it on first.
+    void SetUp() override {
+        VornEngine::Core::Logger::Initialize(true);
+        client = std::make_unique<SocketClient>(events.Sink(), true);
+    }
 
     // One frame of the engine followed by the client's step, as the session runs it.
     void Tick(float dt = 0.1f) {
@@ -64,7 +69,7 @@ protected:
     Host::Engine engine;
     TestSupport::LogCapture log;
     EventRecorder events;
-    std::unique_ptr<SocketClient> client = std::make_unique<SocketClient>(events.Sink(), true);
+    std::unique_ptr<SocketClient> client;
 };
 
 // ---- pacing ----------------------------------------------------------------

@@ -77,6 +77,22 @@ TEST(CsvLines, LineOfSpacesStaysALine) {
     EXPECT_EQ(TableParseCSV::SplitLines("id\n   \n1\n"), expected);
 }
 
+TEST(CsvLines, SplitOnSeveralThreadsGivesTheSameLines) {
+    // Part boundaries land inside CR LF pairs, runs of blank lines and lines
+    // of every length; the pieces must be the serial cut's, in order.
+    std::string mixed;
+    for (int i = 0; i < 300; ++i) {
+        mixed += std::string(static_cast<std::size_t>(i % 7), 'a' + static_cast<char>(i % 26));
+        mixed += i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r";
+        if (i % 11 == 0) mixed += "\n\r\r\n";
+    }
+    const std::string texts[] = {"", "\r\n\r\n", "a", "a\rb", "id,name\r\n1,a\r\n2,b", "\n\nx\n\n", mixed};
+    for (const std::string& text : texts)
+        for (std::size_t workers : {1u, 2u, 3u, 8u, 64u})
+            EXPECT_EQ(TableParseCSV::SplitLines(text, workers), TableParseCSV::SplitLines(text))
+                << "workers " << workers << ", text of " << text.size() << " bytes";
+}
+
 TEST(CsvLines, HeaderDropsEmptyNamesAndUnquotesNothing) {
     const std::vector<std::string_view> names = {"id", "name", "cost"};
     EXPECT_EQ(TypeUtils::SplitDroppingEmpty("id,name,,cost", ','), names);

@@ -296,6 +296,21 @@ TEST_F(TableParseCSVConcurrency, FirstFailureInFileOrderWins) {
     EXPECT_NE(FailureOf(text).find("row 10: column 2 'level'"), std::string::npos) << FailureOf(text);
 }
 
+TEST_F(TableParseCSVConcurrency, BlankLinesAndMixedBreaksKeepTheSerialRowNumbers) {
+    // The text is cut on several threads too: the row named in the failure
+    // must be the one a single pass names, blank lines and CR LF included.
+    std::string text = "id,level,name\r\n\r\n";
+    for (int i = 0; i < 600; ++i) {
+        text += i == 517 ? "517,x,bad" : std::to_string(i) + "," + std::to_string(i % 7) + ",n" + std::to_string(i);
+        text += i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n\n" : "\r";
+    }
+    const std::string parallel = FailureOf(text);
+    TableParseCSV::SetParallelRowThreshold(0);
+    const std::string serial = FailureOf(text);
+    EXPECT_NE(serial.find("row 518: column 2 'level'"), std::string::npos) << serial;
+    EXPECT_EQ(parallel, serial);
+}
+
 TEST(TableParseJSONReader, EveryParseIsNotImplemented) {
     TableParseJSON reader("Pairs", FormatOptions::JSON);
     EXPECT_TRUE(reader.content().empty());  // nothing is fetched

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/App/AppBehaviour.h"
 #include "Core/Lua/LuaBinder.h"
 #include "Scripts/LuaGenerate/LuaBindList.h"
 #include "host/lua/LuaState.h"
@@ -98,6 +99,37 @@ TEST(LuaBindList, BindsWhatIsBuiltAndLogsTheCost) {
     EXPECT_EQ(log.Warnings().back(), "w");
     EXPECT_EQ(log.Errors().back(), "e nil");
     EXPECT_EQ(state.Eval<std::string>("return type(VornEngine.Core.LogUser.__tostring)"), "function");
+}
+
+TEST(LuaBindList, RegistersTheDelegateConstructorsOfTheBuiltHostTypes) {
+    Host::Lua::LuaState state;
+    VornEngine::Core::LuaBinder::Bind(state, TavikGame::LuaGenerate::ProductionBindList());
+    const auto& registry = state.registry();
+    for (const char* name : {"VornEngine.AppBehaviourCallback", "VornEngine.Core.TCPSessionServiceEventCallabck",
+                             "VornEngine.Core.TCPSessionServiceBuiltInEventCallabck"}) {
+        const auto* entry = registry.Find(name);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry->kind, Host::Lua::EntryKind::Delegate) << name;
+    }
+    // After LogUser, in the order of the module.
+    std::vector<std::string> core;
+    for (const auto& e : registry.entries)
+        if (e.module == "VornEngine.Core") core.push_back(e.name);
+    EXPECT_EQ(core, (std::vector<std::string>{"LogUser", "TCPSessionServiceEventCallabck",
+                                              "TCPSessionServiceBuiltInEventCallabck"}));
+
+    state.DoString("ran = {} t = { name = 't' } "
+                   "plain = VornEngine.AppBehaviourCallback(function(...) ran[#ran + 1] = select('#', ...) end) "
+                   "method = VornEngine.AppBehaviourCallback(function(self) ran[#ran + 1] = self.name end, t)");
+    state.Eval<VornEngine::AppBehaviourCallback<>>("return plain")();
+    state.Eval<VornEngine::AppBehaviourCallback<>>("return method")();
+    EXPECT_EQ(state.Eval<std::string>("return table.concat(ran, ',')"), "0,t");
+    EXPECT_EQ(state.Eval<std::string>(
+                  "local ok, e = pcall(VornEngine.Core.TCPSessionServiceBuiltInEventCallabck, 5) return e"),
+              "VornEngine.Core.TCPSessionServiceBuiltInEventCallabck: function expected, got number");
+    EXPECT_EQ(state.Eval<std::string>(
+                  "local ok, e = pcall(VornEngine.Core.TCPSessionServiceEventCallabck, function() end, 5) return e"),
+              "VornEngine.Core.TCPSessionServiceEventCallabck: table expected as self, got number");
 }
 
 } // namespace

@@ -108,6 +108,11 @@ TEST_F(AppWrap, ScriptsReachTheSingletonAndBindNoArgumentCallbacks) {
     ASSERT_TRUE(app);
     EXPECT_TRUE(state.Eval<bool>("return VornEngine.App.HasInstance()"));
     EXPECT_TRUE(state.Eval<bool>("return VornEngine.App.Instance == VornEngine.App.Instance"));
+    // The base's Instance pushes the same object (with its own class).
+    EXPECT_TRUE(state.Eval<bool>(
+        "return VornEngine.App.Instance == VornEngine.ComponentSingleton_VornEngine_App.Instance"));
+    EXPECT_EQ(state.Eval<std::string>("return tostring(VornEngine.ComponentSingleton_VornEngine_App.Instance)"),
+              state.Eval<std::string>("return tostring(VornEngine.App.Instance)"));
     // An enumeration argument must be an enumeration value: a bare number is refused.
     EXPECT_THROW(state.DoString("VornEngine.App.Instance:BindCallback(3, function() end)"), Host::Lua::LuaException);
     EXPECT_EQ(app->callbacks().count(AppBehaviour::Update), 0u);

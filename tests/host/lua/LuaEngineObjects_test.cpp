@@ -17,10 +17,7 @@ using LuaTest::RunSnippet;
 class LuaEngineObjects : public ::testing::Test {
 protected:
     void SetUp() override {
-        loader.AddSearchPath(LuaTest::BaseScriptFolder() + "/?.lua");
-        state.SetLoader(&loader);
-        LuaTest::RegisterTestApi(state);
-        state.Start();
+        LuaTest::StartTestState(state, loader);
         object = Host::GameObject::Create("holder");
         component = object->AddComponent<LuaTest::TestComponent>();
         state.SetGlobal("c", component);

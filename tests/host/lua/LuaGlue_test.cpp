@@ -35,10 +35,7 @@ std::string RecordText() {
 class LuaGlue : public ::testing::Test {
 protected:
     void SetUp() override {
-        loader.AddSearchPath(LuaTest::BaseScriptFolder() + "/?.lua");
-        state.SetLoader(&loader);
-        LuaTest::RegisterTestApi(state);
-        state.Start();
+        LuaTest::StartTestState(state, loader);
         LuaTest::ResetLastCall();
         LuaTest::Hub::Chain().Clear();
         LuaTest::Hub::Saved().clear();
@@ -243,6 +240,13 @@ TEST_F(LuaGlue, DelegatesAreEqualByFunctionAndSelf) {
         {"Test.Hub.AddListener(Test.VoidCallback(function() end))", false,
          "Test.Sub.IntCallback expected, got Test.VoidCallback", Match::Contains},
         {"Test.Hub.AddListener(5)", false, "Test.Sub.IntCallback expected, got number", Match::Contains},
+        // Constructors of one host signature share the callback type (the first
+        // name is the type's); each still reports errors under its own name.
+        {"local f = function() end "
+         "return rawequal(Test.Sub.OtherVoidCallback(f), Test.VoidCallback(f)), tostring(Test.Sub.OtherVoidCallback(f))",
+         true, "true,Test.VoidCallback"},
+        {"Test.Sub.OtherVoidCallback(5)", false, "Test.Sub.OtherVoidCallback: function expected, got number"},
+        {"Test.Hub.Save(Test.Sub.OtherVoidCallback(function() end)) return 1", true, "1"},
     });
 }
 

@@ -60,7 +60,8 @@ TEST(LuaRegistry, EntriesModulesAndLinkedBases) {
               "Test.Component class\n"
               "Test.Hub static\n"
               "Test.VoidCallback delegate\n"
-              "Test.Sub.IntCallback delegate\n");
+              "Test.Sub.IntCallback delegate\n"
+              "Test.Sub.OtherVoidCallback delegate\n");
 }
 
 TEST(LuaRegistry, MembersWithKindsAndCounts) {

@@ -32,10 +32,7 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
 class LuaStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loader.AddSearchPath(LuaTest::BaseScriptFolder() + "/?.lua");
-        state.SetLoader(&loader);
-        LuaTest::RegisterTestApi(state);
-        state.Start();
+        LuaTest::StartTestState(state, loader);
     }
     Host::Lua::LuaFileLoader loader;
     LuaState state;

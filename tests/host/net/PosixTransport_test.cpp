@@ -2,6 +2,8 @@
 // ordered sends, receive and its ends, cancelling a pending connect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -196,12 +198,21 @@ TEST_P(PosixTransportConcurrency, ASendToAGonePeerFailsWithoutASignal) {
     auto socket = ConnectTo(server);
     ASSERT_TRUE(server.WaitForConnections(1));
     server.CloseRst();
+    // The reset reaches this side some time after the peer closes: the first
+    // sends may still fit the socket buffers, so send until one fails.
     Outcome sent;
     const std::vector<std::uint8_t> chunk(65536, 1);
-    for (int i = 0; i < 20; ++i) socket->SendAsync(chunk, Host::Net::SendDontRoute, sent.Callback());
-    ASSERT_TRUE(sent.Wait(20));
-    const auto results = sent.results();
-    EXPECT_NE(results.back(), "");  // the process is still here: no SIGPIPE
+    std::size_t issued = 0;
+    bool failed = false;
+    for (int round = 0; round < 50 && !failed; ++round) {
+        for (int i = 0; i < 20; ++i) socket->SendAsync(chunk, Host::Net::SendDontRoute, sent.Callback());
+        issued += 20;
+        ASSERT_TRUE(sent.Wait(issued));
+        const auto results = sent.results();
+        failed = std::any_of(results.begin(), results.end(), [](const std::string& e) { return !e.empty(); });
+        if (!failed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(failed);  // the process is still here: no SIGPIPE
     EXPECT_FALSE(socket->Connected());
     socket->Close();
 }

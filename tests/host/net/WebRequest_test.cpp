@@ -3,6 +3,8 @@
 // routine, local files, and every way a request can end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,6 +164,51 @@ TEST_F(WebRequestTest, LocalFilesAreServedByPathAndFileAddress) {
         EXPECT_EQ(request->result(), Result::Success);
         EXPECT_EQ(request->responseCode(), 200);
         EXPECT_EQ(BufferText(request), HttpServer::Blob(150000));
+    }
+}
+
+// Counts the bytes each frame hands over.
+class FrameCountingHandler : public Host::DownloadHandler {
+public:
+    std::size_t thisFrame = 0;
+    std::size_t total = 0;
+    std::string head;  // the first bytes, to check the order of the pieces
+
+protected:
+    bool OnData(const std::uint8_t* data, int n) override {
+        thisFrame += static_cast<std::size_t>(n);
+        total += static_cast<std::size_t>(n);
+        if (head.size() < 64) head.append(reinterpret_cast<const char*>(data), std::min<std::size_t>(64 - head.size(), n));
+        return true;
+    }
+};
+
+TEST_F(WebRequestTest, SlowFramesHoldTheTransferBack) {
+    // Frames far slower than the transfer: without a bound, one frame would
+    // receive the whole body. Pieces are at most 64 KiB (file) or 16 KiB (network).
+    constexpr std::size_t SIZE = 24 * 1024 * 1024;
+    const std::size_t bound = WebRequest::MAX_QUEUED_BYTES + 64 * 1024;
+    WriteFile("big.bin", HttpServer::Blob(SIZE));
+    for (const std::string& address : {(dir / "big.bin").string(), server().Url("/blob/" + std::to_string(SIZE))}) {
+        SCOPED_TRACE(address);
+        auto handler = std::make_shared<FrameCountingHandler>();
+        auto request = WebRequest::Get(address);
+        request->SetDownloadHandler(handler);
+        request->SendWebRequest();
+        std::size_t largest = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!request->isDone() && std::chrono::steady_clock::now() < deadline) {
+            handler->thisFrame = 0;
+            engine.Step(1.0f / 60);
+            largest = std::max(largest, handler->thisFrame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));  // a slow frame; the transfer runs on
+        }
+        ASSERT_TRUE(request->isDone());
+        EXPECT_EQ(request->result(), Result::Success) << request->error();
+        EXPECT_EQ(handler->total, SIZE);
+        EXPECT_EQ(handler->head, HttpServer::Blob(64));
+        EXPECT_LE(largest, bound);
+        EXPECT_GT(largest, 0u);
     }
 }
 

@@ -219,6 +219,8 @@ void RegisterTestApi(LuaState& L) {
     L.RegisterDelegate<void()>("VoidCallback");
     L.BeginModule("Sub");
     L.RegisterDelegate<void(int)>("IntCallback");
+    // A second constructor of a signature that already has one.
+    L.RegisterDelegate<void()>("OtherVoidCallback");
     L.EndModule();
     L.EndModule();
     L.EndModule();
@@ -226,6 +228,13 @@ void RegisterTestApi(LuaState& L) {
 }
 
 std::string BaseScriptFolder() { return std::string(TAVIK_SOURCE_DIR) + "/VornEngine/Runtime/Lua"; }
+
+void StartTestState(LuaState& state, Host::Lua::LuaFileLoader& loader) {
+    loader.AddSearchPath(BaseScriptFolder() + "/?.lua");
+    state.SetLoader(&loader);
+    RegisterTestApi(state);
+    state.Start();
+}
 
 SnippetResult RunSnippet(LuaState& state, const std::string& code) {
     lua_State* L = state.L();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/CallbackChain.h"
+#include "host/lua/LuaFileLoader.h"
 #include "host/lua/LuaState.h"
 #include "host/scene/Component.h"
 
@@ -154,6 +155,10 @@ void RegisterTestApi(Host::Lua::LuaState& state);
 
 /// The folder of the runtime's base scripts in the source tree.
 std::string BaseScriptFolder();
+
+/// Points `loader` at the base scripts, registers the test API in `state`
+/// and starts it: the usual set-up of a test state.
+void StartTestState(Host::Lua::LuaState& state, Host::Lua::LuaFileLoader& loader);
 
 /// Result of one snippet run under pcall: ok, the error text, and the
 /// results as text joined by ",".

@@ -6,6 +6,7 @@
 #include "Core/Event/MessengerEvent.h"
 #include "Core/Log/Logger.h"
 #include "Core/Log/ScriptWatch.h"
+#include "Core/Res/ResBundleTextBackend.h"
 #include "Core/WindowUI/IconLoader.h"
 #include "host/Application.h"
 #include "host/TypeName.h"
@@ -90,6 +91,11 @@ void App::AppRun() {
 
     // 9. Game-server session (no connection yet).
     services().InitializeSession(config.enableLog);
+
+    // The tables and the language models read their text assets from bundles
+    // through the resource cache from here on, so a bundle they share with
+    // other users is opened once and counted with theirs.
+    Core::ResBundleTextBackend::Install();
 
     // 10. Localization.
     const Core::LanguageId language = config.useSystemLanguage ? Host::Application::systemLanguage()

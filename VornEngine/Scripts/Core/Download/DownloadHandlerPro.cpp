@@ -1,5 +1,6 @@
 #include "Core/Download/DownloadHandlerPro.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -85,11 +86,26 @@ DownloadHandlerPro::DownloadHandlerPro(const std::string& url, const std::string
     m_receiveTotalSize = m_totalSize = length > 0 ? length : 0;
 }
 
+DownloadHandlerPro::DownloadHandlerPro(Refused, const std::string& url, const std::string& savePath, std::string error)
+    : m_url(url), m_savePath(savePath) {
+    m_fileName = FilePathUtils::GetFileName(FilePathUtils::ReplaceSeparator(m_savePath, "/"), false);
+    m_tempPath = TempPathOf(m_savePath, m_fileName);
+    m_waiting = false;
+    Fail(std::move(error));
+    MarkFailed();
+}
+
 DownloadHandlerPro::~DownloadHandlerPro() { Release(); }
 
+std::string DownloadHandlerPro::TemporaryPathOf(const std::string& savePath) {
+    return TempPathOf(savePath, FilePathUtils::GetFileName(FilePathUtils::ReplaceSeparator(savePath, "/"), false));
+}
+
 float DownloadHandlerPro::progress() const {
+    if (m_done) return 1.0f;
     if (m_receiveTotalSize < 1 || m_totalSize < 1) return 0.0f;
-    return static_cast<float>(static_cast<double>(m_receiveTotalSize) / static_cast<double>(m_totalSize));
+    // Without an announced length the received bytes can pass the expected total.
+    return static_cast<float>(std::min(1.0, static_cast<double>(m_receiveTotalSize) / static_cast<double>(m_totalSize)));
 }
 
 std::string DownloadHandlerPro::headerRangeValue() const { return "bytes=" + std::to_string(m_receiveTotalSize) + "-"; }
@@ -167,7 +183,10 @@ void DownloadHandlerPro::OnResponse(const Host::WebResponseHead& head) {
             } else {
                 Fail("unexpected Content-Range '" + contentRange + "' for a download resumed at " +
                      std::to_string(m_requestStart));
+                return;
             }
+            // The whole length, until (and unless) a Content-Length says the same more precisely.
+            if (m_expectedTotal > 0) m_totalSize = m_expectedTotal;
             return;
         }
         case 200:
@@ -194,7 +213,7 @@ void DownloadHandlerPro::OnResponse(const Host::WebResponseHead& head) {
 
 void DownloadHandlerPro::OnContentLength(std::int64_t contentLength) {
     if (m_mode != Mode::Append && m_mode != Mode::Rewrite) return;
-    m_totalSize += contentLength;
+    m_totalSize = m_requestStart + contentLength;
     m_contentSize = contentLength;
     m_announced = contentLength;
 }
@@ -242,6 +261,7 @@ void DownloadHandlerPro::OnComplete() {
         Fail("cannot move '" + m_tempPath + "' to '" + m_savePath + "': " + ec.message());
         return;
     }
+    m_totalSize = m_receiveTotalSize;  // also when no length was announced
     m_done = true;
 }
 

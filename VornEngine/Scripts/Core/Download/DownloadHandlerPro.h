@@ -58,7 +58,9 @@ public:
     bool failed() const { return m_failed; }
     /// Why it failed (set as soon as the failure is seen); "" otherwise.
     const std::string& error() const { return m_error; }
-    /// Bytes expected in the whole file (on disk at the start plus this response's length).
+    /// Bytes expected in the whole file: on disk at the start plus this
+    /// response's length (or the whole length its Content-Range names when it
+    /// announces none); the file's length once done.
     std::int64_t totalSize() const { return m_totalSize; }
     /// Bytes of the current response still to come.
     std::int64_t contentSize() const { return m_contentSize; }
@@ -66,12 +68,15 @@ public:
     std::int64_t receiveTotalSize() const { return m_receiveTotalSize; }
     /// Bytes received by the current request.
     std::int64_t receiveSize() const { return m_receiveSize; }
-    /// receiveTotalSize / totalSize when both are at least 1, else 0.
+    /// receiveTotalSize / totalSize when both are at least 1, else 0; never
+    /// above 1 (a body without a length can run past the estimate); 1 once done.
     float progress() const;
     /// "bytes=<receiveTotalSize>-".
     std::string headerRangeValue() const;
     /// The temporary file's path.
     const std::string& tempPath() const { return m_tempPath; }
+    /// The temporary file of a target: its folder, "/", its name without the last extension, ".download".
+    static std::string TemporaryPathOf(const std::string& savePath);
 
     /// waiting = false, downloading = true.
     void Download();
@@ -87,6 +92,9 @@ protected:
 
 private:
     friend class DownloadPro;
+    struct Refused {};
+    /// A handler that touches no file and is failed from the start with `error`.
+    DownloadHandlerPro(Refused, const std::string& url, const std::string& savePath, std::string error);
     enum class Mode { Undecided, Append, Rewrite, Whole, Restart, Refuse };
 
     /// Records the failure: nothing more is written or moved.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Core/Routine/FrameRoutine.h"
+#include "host/Log.h"
 #include "host/TypeName.h"
 
 namespace VornEngine::Core {
@@ -32,10 +33,29 @@ std::shared_ptr<DownloadHandlerPro> DownloadPro::Find(const std::string& url) co
     return it != m_waitDic.end() ? it->second : nullptr;
 }
 
+std::shared_ptr<DownloadHandlerPro> DownloadPro::FindByTemporaryPath(const std::string& tempPath) const {
+    for (const auto& [url, request] : m_requestDic)
+        if (auto h = std::dynamic_pointer_cast<DownloadHandlerPro>(request->downloadHandler()); h && h->tempPath() == tempPath)
+            return h;
+    for (const auto& [url, h] : m_startingDic)
+        if (h->tempPath() == tempPath) return h;
+    for (const auto& [url, h] : m_waitDic)
+        if (h->tempPath() == tempPath) return h;
+    return nullptr;
+}
+
 std::shared_ptr<DownloadHandlerPro> DownloadPro::Download(const std::string& url, const std::string& savePath) {
     if (m_requestDic.count(url) || m_startingDic.count(url) ||
         std::any_of(m_waitDic.begin(), m_waitDic.end(), [&](const auto& e) { return e.first == url; }))
         return Find(url);
+    // Targets that differ only by extension share a temporary file: never let
+    // two downloads append to one file.
+    const std::string temp = DownloadHandlerPro::TemporaryPathOf(savePath);
+    if (auto other = FindByTemporaryPath(temp)) {
+        const std::string error = "the temporary file '" + temp + "' is in use by the download of '" + other->url() + "'";
+        Host::Debug::LogError("DownloadPro: cannot download '" + url + "': " + error);
+        return std::shared_ptr<DownloadHandlerPro>(new DownloadHandlerPro(DownloadHandlerPro::Refused{}, url, savePath, error));
+    }
     auto handler = std::make_shared<DownloadHandlerPro>(url, savePath);
     if (handler->failed()) return handler;  // its temporary file could not be opened
     if (m_downloadCount < m_multiDownloadCount)
@@ -55,7 +75,10 @@ Host::Routine DownloadPro::DownloadRoutine(Host::WeakRef<DownloadPro> self, std:
     if (!pro) co_return;
     if (auto it = pro->m_startingDic.find(handler->url()); it != pro->m_startingDic.end() && it->second == handler)
         pro->m_startingDic.erase(it);
-    if (handler->failing()) co_return;  // cancelled before this first step
+    if (handler->failing()) {  // cancelled before this first step: its place goes to the next
+        pro->StartNextIfFree();
+        co_return;
+    }
 
     ++pro->m_downloadCount;
     auto request = Host::WebRequest::Get(handler->url());
@@ -102,6 +125,13 @@ void DownloadPro::DownloadFinished(const std::shared_ptr<Host::WebRequest>& requ
         m_waitDic.erase(m_waitDic.begin());
         StartDownload(next);
     }
+}
+
+void DownloadPro::StartNextIfFree() {
+    if (m_waitDic.empty() || m_downloadCount >= m_multiDownloadCount) return;
+    auto next = m_waitDic.front().second;
+    m_waitDic.erase(m_waitDic.begin());
+    StartDownload(next);
 }
 
 void DownloadPro::CancelDownload(const std::string& url) {

@@ -17,6 +17,9 @@
 // bytes already in the temporary file). So a batch of calls in one frame with
 // nothing running starts every download of the batch; the limit holds against
 // downloads started in earlier frames.
+// A target whose temporary file another download of a different url is
+// using (targets differing only by extension share one) gets a handler that
+// is failed at once, without touching either file (logged).
 // Each finished download, whatever its outcome, starts at most one waiting one.
 // A download that ends without `done` becomes `failed` (with its `error`)
 // once it has left DownloadPro, so a Download of the same url made after
@@ -71,8 +74,11 @@ protected:
 private:
     static Host::Routine DownloadRoutine(Host::WeakRef<DownloadPro> self, std::shared_ptr<DownloadHandlerPro> handler);
     void StartDownload(const std::shared_ptr<DownloadHandlerPro>& handler);
+    /// Starts the oldest waiting download when fewer than the limit run.
+    void StartNextIfFree();
     void DownloadFinished(const std::shared_ptr<Host::WebRequest>& request);
     std::shared_ptr<DownloadHandlerPro> Find(const std::string& url) const;
+    std::shared_ptr<DownloadHandlerPro> FindByTemporaryPath(const std::string& tempPath) const;
 
     int m_multiDownloadCount = 2;
     int m_downloadCount = 0;

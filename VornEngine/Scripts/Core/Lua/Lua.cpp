@@ -76,8 +76,6 @@ Lua* Lua::RunningInstance(const char* what) {
     return lua;
 }
 
-Host::Lua::LuaState& Lua::Running(const char* what) { return RunningInstance(what)->State(what); }
-
 Host::Lua::LuaState& Lua::State(const char* what) {
     if (luaState && luaState->IsOpen()) return *luaState;
     if (m_closed) throw Host::Lua::LuaStateClosed(std::string(what) + ": the script host is closed");

@@ -92,7 +92,14 @@ public:
 
     /// The state of the running script host; throws LuaStateClosed naming
     /// `what` before Initialize and after Close.
-    static Host::Lua::LuaState& Running(const char* what);
+    static Host::Lua::LuaState& Running(const char* what) {
+        // The client calls scripts many times per frame: the open state is
+        // found without a call.
+        Lua* lua = s_running;
+        if (lua && lua->luaState && lua->luaState->IsOpen()) [[likely]]
+            return *lua->luaState;
+        return RunningInstance(what)->State(what);
+    }
     /// The instance the facade goes to (the one whose state is open, else
     /// Instance()); throws LuaStateClosed when there is none.
     static Lua* RunningInstance(const char* what);

@@ -86,17 +86,34 @@ PackBatch::~PackBatch() {
     for (std::size_t i = m_made; i-- > 0;) Packs()[i].~SocketPack();
 }
 
+namespace {
+void PutLe32(std::uint8_t* p, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) p[k] = static_cast<std::uint8_t>(v >> (8 * k));
+}
+std::int32_t Le32(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                     (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
+}
+} // namespace
+
 void PackBatch::Add(std::int32_t cmd, std::int32_t sessionId, const std::uint8_t* body, std::size_t size) {
     if (full()) throw std::logic_error("PackBatch: no room for another pack");
     Frame& frame = m_frames[m_count];
     frame.cmd = cmd;
     frame.sessionId = sessionId;
     frame.size = static_cast<std::uint32_t>(size);
-    if (size <= SMALL_BODY && BODY_BYTES - m_bodyUsed >= size) {
-        if (size > 0) std::memcpy(m_bodies + m_bodyUsed, body, size);
+    if (size <= SMALL_BODY && BODY_BYTES - m_bodyUsed >= size + HEADER_BYTES) {
+        // Kept like a frame of a run: a header (only its ids are read back),
+        // then the body.
+        std::uint8_t* at = m_bodies + m_bodyUsed;
+        PutLe32(at, static_cast<std::uint32_t>(size + HEADER_BYTES - 4));
+        PutLe32(at + 4, 0);
+        PutLe32(at + 8, static_cast<std::uint32_t>(cmd));
+        PutLe32(at + 12, static_cast<std::uint32_t>(sessionId));
+        if (size > 0) std::memcpy(at + HEADER_BYTES, body, size);
         frame.offset = static_cast<std::uint32_t>(m_bodyUsed);
         frame.large = false;
-        m_bodyUsed += size;
+        m_bodyUsed += size + HEADER_BYTES;
     } else {
         if (!m_large) m_large = std::make_unique<std::vector<Bytes>>();
         frame.offset = static_cast<std::uint32_t>(m_large->size());
@@ -106,15 +123,24 @@ void PackBatch::Add(std::int32_t cmd, std::int32_t sessionId, const std::uint8_t
     ++m_count;
 }
 
+void PackBatch::AddRun(const std::uint8_t* frames, std::size_t bytes) {
+    if (bytes == 0) return;
+    if (BODY_BYTES - m_bodyUsed < bytes) throw std::logic_error("PackBatch: no room for the run");
+    std::memcpy(m_bodies + m_bodyUsed, frames, bytes);
+    m_bodyUsed += bytes;
+}
+
 SocketPack& PackBatch::operator[](std::size_t i) {
     if (i >= m_count) throw std::out_of_range("PackBatch: no pack " + std::to_string(i));
     while (m_made <= i) {
         const Frame& frame = m_frames[m_made];
-        if (frame.large)
+        if (frame.large) {
             new (Packs() + m_made) SocketPack(frame.cmd, frame.sessionId, std::move((*m_large)[frame.offset]));
-        else
-            new (Packs() + m_made) SocketPack(SocketPack::BatchMember{}, frame.cmd, frame.sessionId,
-                                              ByteView(m_bodies + frame.offset, frame.size));
+        } else {
+            const std::uint8_t* kept = m_bodies + frame.offset;
+            new (Packs() + m_made) SocketPack(SocketPack::BatchMember{}, Le32(kept + 8), Le32(kept + 12),
+                                              ByteView(kept + HEADER_BYTES, frame.size));
+        }
         ++m_made;
     }
     return Packs()[i];

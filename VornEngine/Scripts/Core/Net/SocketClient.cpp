@@ -1,5 +1,6 @@
 #include "Core/Net/SocketClient.h"
 
+#include <ctime>
 #include <exception>
 #include <mutex>
 
@@ -295,6 +296,10 @@ void SocketClient::ReceiveLoop(std::shared_ptr<Host::Net::ITcpSocket> socket) {
     } catch (...) {
         failure = "unknown receive failure";
     }
+    timespec cpu{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) == 0)
+        m_receiveCpuSeconds.store(static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9,
+                                  std::memory_order_release);
     // After a teardown has begun the client no longer counts as connected and
     // nothing is reported.
     if (m_shared->isConnected.load(std::memory_order_acquire)) {

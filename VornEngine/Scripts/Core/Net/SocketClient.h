@@ -127,6 +127,9 @@ public:
     /// Frames the receive thread has reassembled since the client was made
     /// (handed over or not yet). Any thread.
     std::uint64_t framesReceived() const { return m_framesReceived.load(std::memory_order_acquire); }
+    /// Processor time the last receive thread used over its whole run, in
+    /// seconds; set when it ends (0 before). Any thread.
+    double receiveThreadCpuSeconds() const { return m_receiveCpuSeconds.load(std::memory_order_acquire); }
 
 private:
     struct Shared;
@@ -149,6 +152,7 @@ private:
     std::atomic<bool> m_mainThreadRecException{false};
     std::string m_exception;  // written by the receive thread before the flag
     std::atomic<std::uint64_t> m_framesReceived{0};
+    std::atomic<double> m_receiveCpuSeconds{0.0};
 
     SocketPackHeader m_sendPackHeader;
     std::deque<Bytes> m_sendQueue;

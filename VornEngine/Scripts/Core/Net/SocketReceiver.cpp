@@ -86,19 +86,34 @@ SocketPackPtr SocketReceiver::TryGetPack() {
 
 std::shared_ptr<PackBatch> SocketReceiver::TakeBatch() {
     std::shared_ptr<PackBatch> batch;
+    const std::uint8_t* cache = m_cache.data();
+    std::int32_t at = m_readCursor;   // the next frame
+    std::int32_t run = m_readCursor;  // start of the small frames noted but not yet copied
     while (!batch || !batch->full()) {
-        if (held() < SocketPackHeader::HEADER_SIZE) break;
-        const std::uint8_t* frame = m_cache.data() + m_readCursor;
+        if (m_cursor - at < SocketPackHeader::HEADER_SIZE) break;
+        const std::uint8_t* frame = cache + at;
         const std::int64_t length = static_cast<std::int32_t>(Le32(frame));
         if (length < MIN_LENGTH || length > m_maxFrameLength) {
             if (!batch) FrameLength();  // throws; after good frames the next call does
             break;
         }
-        if (held() < length + SocketPackHeader::SPLIT_SIZE) break;
+        const std::int64_t frameSize = length + SocketPackHeader::SPLIT_SIZE;
+        if (m_cursor - at < frameSize) break;
         if (!batch) batch = PackBatch::Make();
-        batch->Add(static_cast<std::int32_t>(Le32(frame + 8)), static_cast<std::int32_t>(Le32(frame + 12)),
-                   frame + SocketPackHeader::HEADER_SIZE, static_cast<std::size_t>(length - MIN_LENGTH));
-        m_readCursor += static_cast<std::int32_t>(length) + SocketPackHeader::SPLIT_SIZE;
+        const auto pending = static_cast<std::size_t>(at - run);
+        if (batch->RunFits(pending, static_cast<std::size_t>(frameSize))) {
+            batch->NoteRunFrame(pending, static_cast<std::size_t>(length - MIN_LENGTH));
+        } else {
+            batch->AddRun(cache + run, pending);
+            batch->Add(static_cast<std::int32_t>(Le32(frame + 8)), static_cast<std::int32_t>(Le32(frame + 12)),
+                       frame + SocketPackHeader::HEADER_SIZE, static_cast<std::size_t>(length - MIN_LENGTH));
+            run = at + static_cast<std::int32_t>(frameSize);
+        }
+        at += static_cast<std::int32_t>(frameSize);
+    }
+    if (batch) {
+        batch->AddRun(cache + run, static_cast<std::size_t>(at - run));
+        m_readCursor = at;
         if (m_header.Readed) m_header.Reset();
     }
     if (m_readCursor == m_cursor) m_readCursor = m_cursor = 0;

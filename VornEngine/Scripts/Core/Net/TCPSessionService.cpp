@@ -1,8 +1,12 @@
 #include "Core/Net/TCPSessionService.h"
 
+#include <optional>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "host/TypeName.h"
+#include "host/lua/Delegates.h"
+#include "host/lua/LuaRef.h"
 
 HOST_TYPE_NAME(VornEngine::Core::TCPSessionService, "VornEngine.Core.TCPSessionService");
 HOST_TYPE_NAME(VornEngine::Core::TCPSessionServiceEventCallabck, "VornEngine.Core.TCPSessionServiceEventCallabck");
@@ -36,7 +40,48 @@ void Remove(std::int32_t key, const Host::Callback<Sig>& callback) {
     it->second.Remove(Host::AnyCallback(callback));
 }
 
+// The script function (and its table) pushed for the delegate factory; the
+// stack is restored when it goes.
+struct ScriptPair {
+    Host::Lua::StateCore* core = nullptr;
+    int fnIdx = 0;
+    int selfIdx = 0;
+    std::optional<Host::Lua::StackTopGuard> guard;
+
+    ScriptPair(const Host::Lua::LuaTable& table, const Host::Lua::LuaFunction& function, const char* what) {
+        core = function.core();
+        if (!core || function.Type() != LUA_TFUNCTION)
+            throw std::invalid_argument(std::string("TCPSessionService.") + what + ": a script function is required");
+        lua_State* L = core->L;
+        guard.emplace(L);
+        function.Push(L);
+        fnIdx = lua_gettop(L);
+        if (table.IsValid()) {
+            table.Push(L);
+            selfIdx = lua_gettop(L);
+        }
+    }
+};
+
 } // namespace
+
+void TCPSessionService::AddListener(std::int32_t cmd, const Host::Lua::LuaTable& table,
+                                    const Host::Lua::LuaFunction& function) {
+    ScriptPair pair(table, function, "AddListener");
+    AddListener(cmd, Host::Lua::DelegateTraits<PackSignature>::Make(pair.core, pair.fnIdx, pair.selfIdx));
+}
+
+void TCPSessionService::RemoveListener(std::int32_t cmd, const Host::Lua::LuaTable& table,
+                                       const Host::Lua::LuaFunction& function) {
+    auto it = EventDic().find(cmd);
+    if (it == EventDic().end() || it->second.Count() == 0) return;
+    ScriptPair pair(table, function, "RemoveListener");
+    // Wrappers are equal by their key alone, so a bodiless one with the
+    // pair's key finds the listed wrapper without holding the pair.
+    const TCPSessionServiceEventCallabck probe = TCPSessionServiceEventCallabck::Keyed(
+        [](const SocketPackPtr&) {}, Host::Lua::ScriptCallbackKey(pair.core, pair.fnIdx, pair.selfIdx));
+    Remove<PackSignature>(cmd, probe);
+}
 
 void TCPSessionService::AddListener(std::int32_t cmd, const TCPSessionServiceEventCallabck& callback) {
     Add<PackSignature>(cmd, callback);

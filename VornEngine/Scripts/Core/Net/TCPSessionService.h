@@ -9,11 +9,13 @@
 // are the same host callback: the same bound object and member, the same
 // function, or equal keys.
 //
-// Script listeners: the script host wraps a (table, function) pair into a
-// keyed TCPSessionServiceEventCallabck (Host::Callback::Keyed, the key naming
-// the pair, so the same pair gives an equal wrapper) and passes it to the
-// overloads below; its AddListener(cmd, table, function) and
-// RemoveListener(cmd, table, function) are thin forms over them.
+// Script listeners: AddListener(cmd, table, function) wraps the pair through
+// the script runtime's delegate factory into a keyed
+// TCPSessionServiceEventCallabck (the key names the function and the table,
+// so the same pair always gives an equal wrapper and is listed once);
+// function(table, pack) is then called, or function(pack) without a table.
+// RemoveListener(cmd, table, function) finds that wrapper again by its key
+// without making a new one.
 //
 // Broadcasting runs a snapshot of the list: listeners added or removed by a
 // listener take effect from the next broadcast. A listener that throws stops
@@ -26,6 +28,11 @@
 
 #include "Core/Net/SocketPack.h"
 #include "host/CallbackChain.h"
+
+namespace Host::Lua {
+class LuaFunction;
+class LuaTable;
+} // namespace Host::Lua
 
 namespace VornEngine::Core {
 
@@ -45,11 +52,20 @@ public:
     /// listeners.
     static void AddListener(std::int32_t cmd, const TCPSessionServiceEventCallabck& callback);
     static void AddBuiltInListener(TCPSessionServiceBuiltIn et, const TCPSessionServiceBuiltInEventCallabck& callback);
+    /// The script form: the (table, function) pair as one listener; the table
+    /// may be empty (nil). Throws std::invalid_argument without a function.
+    /// Main thread (the function's script state).
+    static void AddListener(std::int32_t cmd, const Host::Lua::LuaTable& table, const Host::Lua::LuaFunction& function);
     /// Empties cmd's list; the entry stays.
     static void RemoveListener(std::int32_t cmd);
     /// Removes the listener (its last occurrence); nothing when absent.
     static void RemoveListener(std::int32_t cmd, const TCPSessionServiceEventCallabck& callback);
     static void RemoveBuiltInListener(TCPSessionServiceBuiltIn et, const TCPSessionServiceBuiltInEventCallabck& callback);
+    /// The script form: when cmd's entry holds listeners, removes the first
+    /// one that is the script wrapper of this pair (the function with its
+    /// table, or the function alone when the table is empty).
+    static void RemoveListener(std::int32_t cmd, const Host::Lua::LuaTable& table,
+                               const Host::Lua::LuaFunction& function);
 
     /// Calls the listeners of pack->cmd, in order, when that entry holds pack
     /// listeners; otherwise nothing.

@@ -56,6 +56,36 @@ std::vector<std::string_view> TableParseCSV::SplitLines(std::string_view text) {
     return lines;
 }
 
+std::vector<std::string_view> TableParseCSV::SplitLines(std::string_view text, std::size_t workers) {
+    const std::size_t n = text.size();
+    workers = std::max<std::size_t>(1, std::min(workers, n));
+    if (workers < 2) return SplitLines(text);
+    // Each part starts right after a line break (or at the text's start), so
+    // no piece straddles two parts and cutting the parts one by one gives
+    // exactly the pieces of the whole text, in order.
+    std::vector<std::size_t> bounds(workers + 1, n);
+    bounds[0] = 0;
+    for (std::size_t w = 1; w < workers; ++w) {
+        std::size_t at = std::max(bounds[w - 1], n / workers * w);
+        while (at > 0 && at < n && text[at - 1] != '\n' && text[at - 1] != '\r') ++at;
+        bounds[w] = at;
+    }
+    std::vector<std::vector<std::string_view>> parts(workers);
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(workers - 1);
+        for (std::size_t w = 1; w < workers; ++w)
+            threads.emplace_back([&, w] { parts[w] = SplitLines(text.substr(bounds[w], bounds[w + 1] - bounds[w])); });
+        parts[0] = SplitLines(text.substr(0, bounds[1]));
+    }
+    std::size_t total = 0;
+    for (const auto& part : parts) total += part.size();
+    std::vector<std::string_view> lines = std::move(parts[0]);
+    lines.reserve(total);
+    for (std::size_t w = 1; w < workers; ++w) lines.insert(lines.end(), parts[w].begin(), parts[w].end());
+    return lines;
+}
+
 void TableParseCSV::ParseCSVLine(std::string_view text, char separator, CellBuffer& out) {
     out.count = 0;
     if (out.cells.empty()) out.cells.resize(16);
@@ -163,7 +193,10 @@ void TableParseCSV::Fail(std::size_t lineIndex, const std::string& what) const {
 
 void TableParseCSV::BuildData(const RowClass& rowClass) {
     _modelType = &rowClass;
-    m_lines = SplitLines(m_content);
+    // Large texts are cut on several threads; the pieces are the same.
+    const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+    m_lines = m_content.size() >= 64 * ParallelRowThreshold() ? SplitLines(m_content, std::min<std::size_t>(hardware, 8))
+                                                              : SplitLines(m_content);
     m_header.clear();
     m_fields.clear();
     if (m_lines.empty()) throw TableParseError("[" + m_tableName + "] the table text is empty: there is no header line");
@@ -232,41 +265,65 @@ void TableParseCSV::ParseRows(KeyKind keys, RowSink& sink, Store&& store) {
     const std::size_t rows = end - first;
     sink.Reserve(rows);
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t workers = std::min<std::size_t>({hardware, 8, rows});
+    const std::size_t workers = std::min<std::size_t>({hardware, 12, rows});
     if (rows < ParallelRowThreshold() || workers < 2) {
         CellBuffer cells;
         for (std::size_t k = first; k < end; ++k) store(BuildRow(keys, k, cells));
         return;
     }
-    // Rows are built in chunks on worker threads, then stored here in file
-    // order, so duplicates and failures are found in the order a single pass
-    // would find them: a chunk that failed is replayed up to its failing line.
+    // Rows are built in small chunks on worker threads and stored here in file
+    // order while later chunks are still being built, so duplicates and
+    // failures are found in the order a single pass would find them: a chunk
+    // that failed has its rows up to the failing line stored, then its failure
+    // is rethrown.
     struct Chunk {
         std::size_t begin = 0, end = 0;
         std::vector<ParsedRow> rows;
         std::exception_ptr failure;
+        std::atomic<bool> done{false};
     };
-    std::vector<Chunk> chunks(workers);
-    const std::size_t step = (rows + workers - 1) / workers;
-    for (std::size_t w = 0; w < workers; ++w) {
-        chunks[w].begin = std::min(end, first + w * step);
-        chunks[w].end = std::min(end, chunks[w].begin + step);
+    const std::size_t chunkCount = std::min<std::size_t>(rows, workers * 16);
+    std::vector<Chunk> chunks(chunkCount);
+    const std::size_t step = (rows + chunkCount - 1) / chunkCount;
+    for (std::size_t c = 0; c < chunkCount; ++c) {
+        chunks[c].begin = std::min(end, first + c * step);
+        chunks[c].end = std::min(end, chunks[c].begin + step);
     }
-    std::vector<std::thread> threads;
-    threads.reserve(workers);
-    for (Chunk& chunk : chunks)
-        threads.emplace_back([this, keys, &chunk] {
-            try {
-                chunk.rows.reserve(chunk.end - chunk.begin);
-                CellBuffer cells;
-                for (std::size_t k = chunk.begin; k < chunk.end; ++k) chunk.rows.push_back(BuildRow(keys, k, cells));
-            } catch (...) {
-                chunk.failure = std::current_exception();
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    auto work = [this, keys, &chunks, &next, &stop] {
+        CellBuffer cells;
+        for (;;) {
+            const std::size_t c = next.fetch_add(1, std::memory_order_relaxed);
+            if (c >= chunks.size()) return;
+            Chunk& chunk = chunks[c];
+            if (!stop.load(std::memory_order_relaxed)) {
+                try {
+                    chunk.rows.reserve(chunk.end - chunk.begin);
+                    for (std::size_t k = chunk.begin; k < chunk.end; ++k) chunk.rows.push_back(BuildRow(keys, k, cells));
+                } catch (...) {
+                    chunk.failure = std::current_exception();
+                }
             }
-        });
-    for (std::thread& thread : threads) thread.join();
+            chunk.done.store(true, std::memory_order_release);
+            chunk.done.notify_one();
+        }
+    };
+    // Stops the workers early and joins them on every way out, a throwing store included.
+    struct Workers {
+        std::atomic<bool>& stop;
+        std::vector<std::thread> threads;
+        ~Workers() {
+            stop.store(true, std::memory_order_relaxed);
+            for (std::thread& thread : threads) thread.join();
+        }
+    } pool{stop, {}};
+    pool.threads.reserve(workers);
+    for (std::size_t w = 0; w < workers; ++w) pool.threads.emplace_back(work);
     for (Chunk& chunk : chunks) {
+        chunk.done.wait(false, std::memory_order_acquire);
         for (ParsedRow& parsed : chunk.rows) store(std::move(parsed));
+        std::vector<ParsedRow>().swap(chunk.rows);
         if (chunk.failure) std::rethrow_exception(chunk.failure);
     }
 }

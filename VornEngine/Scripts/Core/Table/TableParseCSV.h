@@ -56,6 +56,8 @@ public:
 
     /// The lines of a text, cut at CR and LF with empty pieces dropped.
     static std::vector<std::string_view> SplitLines(std::string_view text);
+    /// The same lines, the text cut on up to `workers` threads.
+    static std::vector<std::string_view> SplitLines(std::string_view text, std::size_t workers);
 
     /// Tables with at least this many data lines build their rows on several
     /// threads (the rows are still stored, and failures still reported, in

@@ -1,0 +1,16 @@
+#include "Scripts/MainGame.h"
+
+#include "Core/App/App.h"
+#include "host/TypeName.h"
+
+HOST_TYPE_NAME(TavikGame::MainGame, "TavikGame.MainGame");
+
+namespace TavikGame {
+
+MainGame::MainGame() = default;
+
+void MainGame::InitializeSingleton() {
+    if (VornEngine::App* app = VornEngine::App::Instance()) app->AppRun();
+}
+
+} // namespace TavikGame
