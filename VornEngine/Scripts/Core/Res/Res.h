@@ -122,6 +122,26 @@ protected:
     /// After a stale load: destroys `loaded` unless a live cached record holds
     /// that same object.
     void DiscardStaleAsset(const std::shared_ptr<Host::Asset>& loaded) const;
+    /// Ends an asynchronous asset load that `request` delivered for the life
+    /// `generation`: a stale load is discarded; otherwise the pending request
+    /// is cleared, the asset kept, the state set and the listeners told. Frees
+    /// the run-queue slot either way.
+    template <class Request>
+    void FinishAssetLoad(IRunAsync* runner, std::uint64_t generation, std::shared_ptr<Request>& pending,
+                         const std::shared_ptr<Request>& request) {
+        std::shared_ptr<Host::Asset> loaded = request->asset();
+        if (!IsCurrentLife(generation)) {
+            DiscardStaleAsset(loaded);
+            runner->OnRunAsync();
+            return;
+        }
+        if (pending == request) pending.reset();
+        if (loaded) m_asset = loaded;
+        const bool ready = m_asset != nullptr;
+        m_state = ready ? ResState::Ready : ResState::Failed;
+        runner->OnRunAsync();
+        Notification(ready);
+    }
 
     std::string m_assetName;
     std::string m_bundleName;

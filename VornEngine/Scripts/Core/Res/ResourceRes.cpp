@@ -53,20 +53,7 @@ Host::Routine ResourceRes::RunLoad(IRunAsync* runner, std::uint64_t life) {
     std::shared_ptr<Host::ResourceRequest> request = Host::Resources::LoadAsync(m_assetName);
     m_request = request;
     co_await request;
-    std::shared_ptr<Host::Asset> loaded = request->asset();
-
-    if (!IsCurrentLife(life)) {
-        DiscardStaleAsset(loaded);
-        runner->OnRunAsync();
-        co_return;
-    }
-
-    if (m_request == request) m_request.reset();
-    if (loaded) m_asset = loaded;
-    const bool ready = m_asset != nullptr;
-    m_state = ready ? ResState::Ready : ResState::Failed;
-    runner->OnRunAsync();
-    Notification(ready);
+    FinishAssetLoad(runner, life, m_request, request);
 }
 
 void ResourceRes::OnZeroRef() {
