@@ -434,7 +434,9 @@ int LuaState::GC(int what, int data) { return lua_gc(RequireL("GC"), what, data)
 
 void LuaState::PushPath(std::string_view path) { PushPathOpen(RequireL("PushPath"), path); }
 
-void LuaState::PushPathOpen(lua_State* L, std::string_view path) {
+void LuaState::PushPathOpen(lua_State* L, std::string_view path) { WalkPath(L, path, false); }
+
+int LuaState::WalkPath(lua_State* L, std::string_view path, bool keepHolders) {
     // Every step reads the table's own field first (rawget, no interning or
     // lookup beyond the raw one) and only falls back to its metatable, under
     // protection, when the field is absent: the common path of a call by
@@ -445,13 +447,13 @@ void LuaState::PushPathOpen(lua_State* L, std::string_view path) {
         // Names are a few characters: a plain scan beats a library search here.
         std::size_t end = start;
         while (end < path.size() && path[end] != '.') ++end;
-        std::size_t dot = end < path.size() ? end : std::string_view::npos;
+        const bool last = end >= path.size();
         const char* name = path.data() + start;
         std::size_t len = end - start;
         if (len == 0) {
-            if (!first) lua_pop(L, 1);
+            if (!first && !keepHolders) lua_pop(L, 1);
             lua_pushnil(L);
-            return;
+            return LUA_TNIL;
         }
         int holder = first ? LUA_GLOBALSINDEX : -2;
         lua_pushlstring(L, name, len);
@@ -465,18 +467,26 @@ void LuaState::PushPathOpen(lua_State* L, std::string_view path) {
             lua_pushlstring(L, name, len);
             CallProtected(m_core.get(), 2, 1);
             type = lua_type(L, -1);
-        } else if (!first) {
+        } else if (!first && !keepHolders) {
             lua_replace(L, -2);  // the value takes the table's slot
         }
         first = false;
-        if (dot == std::string_view::npos) return;
+        if (last) return type;
         if (type != LUA_TTABLE) {
-            lua_pop(L, 1);
+            if (!keepHolders) lua_pop(L, 1);
             lua_pushnil(L);
-            return;
+            return LUA_TNIL;
         }
-        start = dot + 1;
+        start = end + 1;
     }
+}
+
+bool LuaState::PushFunctionForCall(lua_State* L, std::string_view path, int top) {
+    if (WalkPath(L, path, true) == LUA_TFUNCTION) return true;
+    // Back to the caller's stack with its handler (just above `top`).
+    lua_settop(L, top + 1);
+    Host::Debug::LogWarningFormat("Lua function {0} not exists", path);
+    return false;
 }
 
 bool LuaState::PushFunctionAt(std::string_view path, bool logMissing) {

@@ -121,7 +121,7 @@ public:
         StackTopGuard guard(L);
         int handler = guard.top + 1;
         PushCallHandler(m_core.get());
-        if (!PushFunctionAt(path, true)) return false;
+        if (!PushFunctionForCall(L, path, guard.top)) return false;
         if constexpr (sizeof...(A) > 0) {
             Ctx ctx{L, m_core.get(), "LuaState.Call"};
             (PushArg(ctx, args), ...);
@@ -137,7 +137,7 @@ public:
         StackTopGuard guard(L);
         int handler = guard.top + 1;
         PushCallHandler(m_core.get());
-        if (!PushFunctionAt(path, true)) return R{};
+        if (!PushFunctionForCall(L, path, guard.top)) return R{};
         [[maybe_unused]] Ctx ctx{L, m_core.get(), "LuaState.Invoke"};
         (PushArg(ctx, args), ...);
         CallWithHandler(m_core.get(), handler, static_cast<int>(sizeof...(A)), 1);
@@ -249,6 +249,14 @@ private:
     [[noreturn]] void ThrowClosed(const char* what) const;
     /// PushPath on an open state.
     void PushPathOpen(lua_State* L, std::string_view path);
+    /// Walks the path leaving the value on top and, when keepHolders, the
+    /// tables passed on the way below it (a call clears them with the rest of
+    /// its frame). Returns the value's type.
+    int WalkPath(lua_State* L, std::string_view path, bool keepHolders);
+    /// Call/Invoke: pushes the function at the path (possibly above the
+    /// tables that hold it) or, with the missing-function warning, restores
+    /// the stack to `top` and returns false.
+    bool PushFunctionForCall(lua_State* L, std::string_view path, int top);
     void LoadChunk(std::string_view chunk, const std::string& chunkName);
     void RegisterDelegateCtor(DelegateType* type, const std::string& name);
 

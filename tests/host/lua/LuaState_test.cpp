@@ -59,6 +59,10 @@ TEST_F(LuaStateTest, MissingFunctionsAreLoggedAndSkipped) {
     EXPECT_FALSE(state.Call("missing.x", 1, "two"));
     EXPECT_FALSE(state.Call("a..b"));
     EXPECT_EQ(state.Invoke<int>("a.b.c"), 0);
+    EXPECT_FALSE(state.Call("a.b.notAFunction.deeper", 1));
+    EXPECT_EQ(state.Invoke<int>("a.b.notAFunction.deeper", 1), 0);
+    // A miss leaves nothing of the walk (the tables on the way) on the stack.
+    EXPECT_EQ(lua_gettop(state.L()), 0);
     auto warnings = log.Warnings();
     ASSERT_GE(warnings.size(), 3u);
     EXPECT_EQ(warnings[0], "Lua function a.b.c not exists");
