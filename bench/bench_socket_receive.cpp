@@ -4,8 +4,9 @@
 //     client's receive thread (4096-byte reads, reassembly into packs, the
 //     double-queue hand-over), with the main thread taking the packs over
 //     once a millisecond meanwhile; timed until the receive thread has
-//     reassembled the last frame (the end-to-end time, until the main thread
-//     has every pack, is printed beside it);
+//     reassembled and queued the last frame, as seen by a watching thread
+//     (the end-to-end time, until the main thread has every pack, is printed
+//     beside it);
 //   - the plain loop: recv into a 4096-byte buffer, counting the bytes.
 // A sender thread writes the prebuilt stream in 1 MiB writes. Each side runs a
 // few times and its best time counts. Target: the receive thread reaches at
@@ -23,6 +24,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -167,11 +169,23 @@ ClientTimes Client(Sender& sender, std::size_t frames) {
     ClientTimes times{0, 0, 0, 0};
     const auto start = Clock::now();
     auto nextHandOver = start;
+    // The receive thread's finish is watched from a thread of its own: the
+    // main thread spends most of its time inside hand-overs and would only
+    // notice it when the current one returns.
+    std::atomic<bool> stopWatching{false};
+    std::atomic<double> receiveDone{0.0};
+    std::thread watcher([&] {
+        while (!stopWatching.load(std::memory_order_acquire)) {
+            if (client.framesReceived() >= frames) {
+                receiveDone.store(std::chrono::duration<double>(Clock::now() - start).count());
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+    });
     client.Connect("127.0.0.1", sender.port());
     while (received < frames && !ended) {
         const auto now = Clock::now();
-        if (times.receiveThread == 0 && client.framesReceived() >= frames)
-            times.receiveThread = std::chrono::duration<double>(now - start).count();
         if (now >= nextHandOver) {
             // The main thread's hand-over, once a millisecond: a frame loop far
             // faster than the game's.
@@ -183,6 +197,9 @@ ClientTimes Client(Sender& sender, std::size_t frames) {
         }
     }
     times.endToEnd = std::chrono::duration<double>(Clock::now() - start).count();
+    stopWatching.store(true, std::memory_order_release);
+    watcher.join();
+    times.receiveThread = receiveDone.load();
     if (times.receiveThread == 0) times.receiveThread = times.endToEnd;
     client.Disconnecte();  // joins the receive thread
     times.receiveCpu = client.receiveThreadCpuSeconds();

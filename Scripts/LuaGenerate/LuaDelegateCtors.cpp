@@ -2,6 +2,7 @@
 
 #include "Core/App/AppBehaviour.h"
 #include "Core/Net/TCPSessionService.h"
+#include "Scripts/LuaGenerate/LuaUIToolkitTypes.h"
 
 namespace TavikGame::LuaGenerate::DelegateCtors {
 
@@ -30,5 +31,21 @@ void TCPSessionServiceBuiltInEventCallabck(Host::Lua::LuaState& L) {
     L.RegisterDelegate<Sig<VornEngine::Core::TCPSessionServiceBuiltInEventCallabck>>(
         "TCPSessionServiceBuiltInEventCallabck");
 }
+
+namespace UI = TavikGame::LuaGenerate::UI;
+
+void EventCallback(Host::Lua::LuaState& L) { L.RegisterDelegate<Sig<UI::EventCallback>>("EventCallback"); }
+void EventCallback0(Host::Lua::LuaState& L) { L.RegisterDelegate<Sig<UI::EventCallback0>>("EventCallback0"); }
+void ListItemRenderer(Host::Lua::LuaState& L) { L.RegisterDelegate<Sig<UI::ListItemRenderer>>("ListItemRenderer"); }
+void PlayCompleteCallback(Host::Lua::LuaState& L) { L.RegisterDelegate<Sig<UI::EventCallback0>>("PlayCompleteCallback"); }
+void TransitionHook(Host::Lua::LuaState& L) { L.RegisterDelegate<Sig<UI::EventCallback0>>("TransitionHook"); }
+void LoadCompleteCallback(Host::Lua::LuaState& L) { L.RegisterDelegate<Sig<UI::LoadCompleteCallback>>("LoadCompleteCallback"); }
+void LoadFailedCallback(Host::Lua::LuaState& L) { L.RegisterDelegate<Sig<UI::EventCallback0>>("LoadFailedCallback"); }
+void WindowHook(Host::Lua::LuaState& L) { L.RegisterDelegate<Sig<UI::EventCallback0>>("WindowHook"); }
+void WindowUpdate(Host::Lua::LuaState& L) { L.RegisterDelegate<Sig<UI::WindowUpdate>>("WindowUpdate"); }
+void DragEndCallback(Host::Lua::LuaState& L) { L.RegisterDelegate<Sig<UI::EventCallback>>("DragEndCallback"); }
+void DropCallback(Host::Lua::LuaState& L) { L.RegisterDelegate<Sig<UI::EventCallback>>("DropCallback"); }
+void TweenCallback(Host::Lua::LuaState& L) { L.RegisterDelegate<Sig<UI::EventCallback0>>("TweenCallback"); }
+void TweenUpdateCallback(Host::Lua::LuaState& L) { L.RegisterDelegate<Sig<UI::TweenUpdateCallback>>("TweenUpdateCallback"); }
 
 } // namespace TavikGame::LuaGenerate::DelegateCtors

@@ -177,6 +177,22 @@ public:
         }
     }
 
+    int TryReceive(std::uint8_t* buffer, int size, std::string& error) override {
+        for (;;) {
+            const ssize_t n = ::recv(m_state->fd, buffer, static_cast<std::size_t>(std::max(size, 0)), MSG_DONTWAIT);
+            if (n > 0) return static_cast<int>(n);
+            if (n == 0) {
+                m_state->connected.store(false, std::memory_order_release);
+                return 0;
+            }
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return WouldBlock;
+            error = ErrorText(errno);
+            m_state->connected.store(false, std::memory_order_release);
+            return -1;
+        }
+    }
+
     void SendAsync(std::vector<std::uint8_t> bytes, unsigned flags, SocketCompletion done) override {
         Post([state = m_state.get(), bytes = std::move(bytes), flags, done = std::move(done)] {
             const std::string error = SendAll(*state, bytes, flags);

@@ -59,6 +59,18 @@ public:
     /// (its text in `error`). One receiving thread at a time; Shutdown from
     /// another thread unblocks it.
     virtual int Receive(std::uint8_t* buffer, int size, std::string& error) = 0;
+    /// Result of TryReceive when no byte is waiting.
+    static constexpr int WouldBlock = -2;
+    /// Receive without blocking: the bytes already waiting (at most `size`),
+    /// 0 and -1 as for Receive, or WouldBlock when nothing is waiting yet.
+    /// The receiving thread's call, like Receive. A socket that cannot tell
+    /// always answers WouldBlock, which sends its caller to Receive.
+    virtual int TryReceive(std::uint8_t* buffer, int size, std::string& error) {
+        (void)buffer;
+        (void)size;
+        (void)error;
+        return WouldBlock;
+    }
     /// Queues the whole buffer for sending. Buffers go on the wire in the order
     /// of the calls and never interleave; each `done` runs on a worker thread
     /// once its buffer was written completely (or failed), in the same order.

@@ -12,8 +12,10 @@
 #include "host/render/CommandBuffer.h"
 #include "host/render/Mesh.h"
 #include "host/render/Renderer.h"
+#include "host/render/UIToolkitOverlay.h"
 #include "host/scene/GameObject.h"
 #include "host/scene/Transform.h"
+#include "host/ui/UIRoot.h"
 
 namespace Host {
 
@@ -103,9 +105,13 @@ DrawList DrawList::Capture(const Camera& camera) {
     list.camera = camera.model();
     const CameraModel& cam = list.camera;
 
+    // The toolkit first: scene objects it shows inside graphs are drawn there.
+    UIToolkitOverlay::Frame ui;
+    if (UIToolkitOverlay::enabled()) ui = UIToolkitOverlay::Collect(UIRoot::inst(), cam.pixelWidth, cam.pixelHeight);
+
     for (MeshRenderer* r : Object::FindObjectsOfType<MeshRenderer>()) {
         auto mesh = r->mesh();
-        if (!mesh) continue;
+        if (!mesh || ui.uiRenderers.count(r->GetInstanceID())) continue;
         Transform* t = r->transform();
         RendererItem item;
         item.instanceId = r->GetInstanceID();
@@ -193,7 +199,11 @@ DrawList DrawList::Capture(const Camera& camera) {
     std::stable_sort(list.panels.begin(), list.panels.end(),
                      [](const PanelItem& a, const PanelItem& b) { return a.sortingOrder < b.sortingOrder; });
 
-    list.overlays = UIOverlay::Collect();
+    list.overlays = std::move(ui.rects);
+    auto others = UIOverlay::Collect();
+    list.overlays.insert(list.overlays.end(), std::make_move_iterator(others.begin()), std::make_move_iterator(others.end()));
+    std::stable_sort(list.overlays.begin(), list.overlays.end(),
+                     [](const OverlayRect& a, const OverlayRect& b) { return a.order < b.order; });
     return list;
 }
 
@@ -236,12 +246,28 @@ Json Block(const MaterialPropertyBlock& block) {
         }
         out[name] = Json{{"kind", MaterialPropertyBlock::KindName(e.kind)}, {"value", v}};
     }
+    for (const auto& [name, tex] : block.textures())
+        out[name] = Json{{"kind", "texture"}, {"value", tex ? Json(tex->name()) : Json(nullptr)}};
     return out;
+}
+
+Json TextureJson(const std::shared_ptr<Texture2D>& t) {
+    if (!t) return nullptr;
+    return Json{{"name", t->name()}, {"width", t->width()}, {"height", t->height()}};
 }
 
 Json MaterialJson(const std::shared_ptr<Material>& m) {
     if (!m) return nullptr;
-    return Json{{"name", m->name()}, {"shader", m->shaderName()}, {"queue", m->renderQueue()}};
+    Json textures = Json::object();
+    for (const auto& prop : m->GetPropertyNames()) {
+        const Material::TextureSlot* slot = m->GetTexture(prop);
+        if (!slot) continue;
+        textures[prop] = Json{{"texture", slot->texture ? slot->texture->name() : slot->textureName},
+                              {"loaded", slot->texture != nullptr},
+                              {"scale", Json::array({R(slot->scale[0]), R(slot->scale[1])})},
+                              {"offset", Json::array({R(slot->offset[0]), R(slot->offset[1])})}};
+    }
+    return Json{{"name", m->name()}, {"shader", m->shaderName()}, {"queue", m->renderQueue()}, {"textures", textures}};
 }
 
 } // namespace
@@ -318,13 +344,27 @@ nlohmann::ordered_json DrawList::ToJson() const {
     j["panels"] = ps;
     Json os = Json::array();
     for (const auto& o : overlays) {
+        Json meshes = Json::array();
+        for (const auto& m : o.meshes)
+            meshes.push_back(Json{{"name", m.name},
+                                  {"mesh", m.mesh ? m.mesh->name() : ""},
+                                  {"material", MaterialJson(m.material)},
+                                  {"toScreen", Mat(m.toScreen)},
+                                  {"properties", Block(m.properties)}});
         os.push_back(Json{{"source", o.source},
+                          {"path", o.path},
                           {"order", o.order},
                           {"rect", Json::array({R(o.x), R(o.y), R(o.width), R(o.height)})},
                           {"color", Vec(o.color)},
+                          {"outline", Vec(o.outline)},
+                          {"texture", TextureJson(o.texture)},
+                          {"tint", Vec(o.tint)},
                           {"text", o.text},
                           {"textColor", Vec(o.textColor)},
-                          {"fontSize", o.fontSize}});
+                          {"fontSize", o.fontSize},
+                          {"centerText", o.centerText},
+                          {"clip", o.clipped ? Vec(o.clip) : Json(nullptr)},
+                          {"meshes", meshes}});
     }
     j["overlays"] = os;
     return j;

@@ -11,7 +11,10 @@
 //     with "pooled": true and are not drawn;
 //   - every instanced draw of the camera's command buffers, stage by stage;
 //   - lines (LineRenderer) and polylines, world panels, and the screen
-//     overlay rectangles that UI layers report (UIOverlay).
+//     overlay rectangles: first the UI toolkit's visible tree
+//     (UIToolkitOverlay.h, while enabled), then what the other UI layers
+//     report (UIOverlay). Renderers of scene objects that the toolkit shows
+//     inside a graph are drawn there, in UI order, and left out of the scene.
 // Drawing order of renderers: render queue ascending; inside a queue, queues
 // below 2500 (opaque) near to far and the others far to near by the distance
 // of the object's position from the camera; equal distances by instance id.
@@ -38,8 +41,22 @@ class Mesh;
 class Material;
 class Texture2D;
 
+/// A mesh drawn flat inside an overlay rectangle (a scene object the UI
+/// shows in its own order). `toScreen` maps mesh vertices to screen pixels
+/// (x right, y down); z only orders the triangles, the largest first.
+struct OverlayMesh {
+    std::shared_ptr<Mesh> mesh;
+    glm::mat4 toScreen{1.0f};
+    std::shared_ptr<Material> material;
+    MaterialPropertyBlock properties;
+    std::string name;  // the renderer's object
+};
+
 /// A rectangle drawn over the frame by a UI layer: pixels from the top-left
 /// corner of the screen, fill colour, optional text in a small bitmap font.
+/// Layers may add an image stretched over the rectangle, a one-pixel
+/// outline, meshes, and a clip rectangle outside which nothing of the item
+/// (fill, image, outline, text, meshes) is drawn.
 struct OverlayRect {
     float x = 0, y = 0, width = 0, height = 0;
     glm::vec4 color{0.0f};
@@ -48,6 +65,17 @@ struct OverlayRect {
     int fontSize = 8;
     int order = 0;
     std::string source;  // who reported it ("gui", a toolkit name, ...)
+    /// One-pixel border inside the rectangle; not drawn while its alpha is 0.
+    glm::vec4 outline{0.0f};
+    /// Drawn over the fill, stretched to the rectangle, times `tint` (alpha blended).
+    std::shared_ptr<Texture2D> texture{};
+    glm::vec4 tint{1.0f};
+    /// Text centred in the rectangle instead of from its top-left corner.
+    bool centerText = false;
+    bool clipped = false;
+    glm::vec4 clip{0.0f};  // x, y, width, height in screen pixels, when clipped
+    std::vector<OverlayMesh> meshes{};
+    std::string path{};    // the reporting layer's name for the item (a UI path)
 };
 
 /// Registry of UI layers that report overlay rectangles for the draw list.

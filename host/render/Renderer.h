@@ -10,6 +10,17 @@
 //   WorldPanel    a UI panel placed in the world (the UI toolkit's 3-D panels):
 //                 size, colour, label, sorting order and a UI tree snapshot
 //
+// Scene descriptions (Scene.h) fill them from their "fields":
+//   MeshFilter    "mesh": "Cube", "Quad" or "Hexagon" (the built-in shapes)
+//   renderers     "material": { "name", "shader", "queue", "color",
+//                 "texture" (a built-in resource path, drawn as "_MainTex"),
+//                 "textureScale", "textureOffset" }, "sortingOrder"
+//   LineRenderer  also "positions" ([[x, y, z], ...]), "startWidth",
+//                 "endWidth", "startColor", "endColor", "useWorldSpace"
+//   WorldPanel    "size" [w, h], "color", "label", "sortingOrder"
+// A sprite is a "Quad" with a textured material. Unknown shapes and missing
+// textures are logged as warnings and left out; the object is still made.
+//
 // Main thread only.
 #include <functional>
 #include <memory>
@@ -36,6 +47,7 @@ class MeshFilter : public Component {
 
     const std::shared_ptr<Mesh>& sharedMesh() const { return m_mesh; }
     void SetSharedMesh(std::shared_ptr<Mesh> mesh) { m_mesh = std::move(mesh); }
+    void ReadFields(const SceneFields& fields) override;
 
 private:
     std::shared_ptr<Mesh> m_mesh;
@@ -70,6 +82,8 @@ public:
     const std::string& sourcePath() const { return m_sourcePath; }
     void SetSourcePath(std::string path) { m_sourcePath = std::move(path); }
 
+    void ReadFields(const SceneFields& fields) override;
+
 protected:
     Renderer() = default;
     Renderer(const Renderer& other) = default;
@@ -94,6 +108,7 @@ class LineRenderer : public Renderer {
     HOST_COMPONENT(LineRenderer, "Host.LineRenderer")
     LineRenderer();
     LineRenderer(const LineRenderer&) = default;
+    void ReadFields(const SceneFields& fields) override;
 
     int positionCount() const { return static_cast<int>(m_positions.size()); }
     /// Resizes the position list (new positions are the origin; negative counts as 0).
@@ -165,6 +180,7 @@ class WorldPanel : public Behaviour {
     HOST_COMPONENT(WorldPanel, "Host.WorldPanel")
     WorldPanel() = default;
     WorldPanel(const WorldPanel&) = default;
+    void ReadFields(const SceneFields& fields) override;
 
     int sortingOrder() const { return m_sortingOrder; }
     void SetSortingOrder(int order) { m_sortingOrder = order; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
@@ -122,9 +123,19 @@ struct Target {
 
     glm::vec3 ToCam(const glm::vec3& world) const { return glm::vec3(view * glm::vec4(world, 1.0f)); }
 
+    // Pixels outside [cx0, cx1) x [cy0, cy1) are left alone (the whole target by default).
     void Text(int x, int yTop, const std::string& text, int scale, const glm::vec4& color) {
+        Text(x, yTop, text, scale, color, 0, 0, W, H);
+    }
+    void Text(int x, int yTop, const std::string& text, int scale, const glm::vec4& color, int cx0, int cy0, int cx1,
+              int cy1) {
+        cx0 = std::max(cx0, 0);
+        cy0 = std::max(cy0, 0);
+        cx1 = std::min(cx1, W);
+        cy1 = std::min(cy1, H);
         int cx = x;
         for (char ch : text) {
+            if (cx >= cx1) break;  // the rest of the line is cut off
             const std::uint8_t* g = BitmapFont::Glyph(ch);
             for (int r = 0; r < 7; ++r)
                 for (int col = 0; col < 5; ++col)
@@ -132,7 +143,7 @@ struct Target {
                         for (int dy = 0; dy < scale; ++dy)
                             for (int dx = 0; dx < scale; ++dx) {
                                 int px = cx + col * scale + dx, py = yTop + r * scale + dy;
-                                if (px >= 0 && py >= 0 && px < W && py < H) Plot(px, py, color, color.a < 0.999f);
+                                if (px >= cx0 && py >= cy0 && px < cx1 && py < cy1) Plot(px, py, color, color.a < 0.999f);
                             }
             cx += BitmapFont::kCellWidth * scale;
         }
@@ -283,24 +294,147 @@ void DrawPanel(Target& t, const DrawList::PanelItem& p) {
     }
 }
 
+// Screen pixels an overlay may touch: the target, cut to the item's clip.
+struct PixelBox {
+    int x0, y0, x1, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+// Pixel column or row of a coordinate, kept in int range (a layer may report
+// anything, NaN included: that counts as off the picture).
+int PixelOf(float v) {
+    if (!(v == v)) return std::numeric_limits<int>::min() / 2;
+    return static_cast<int>(std::floor(std::clamp(v, -1.0e7f, 1.0e7f)));
+}
+
+PixelBox Cut(PixelBox a, float x, float y, float w, float h) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return {0, 0, 0, 0};
+    a.x0 = std::max(a.x0, PixelOf(x));
+    a.y0 = std::max(a.y0, PixelOf(y));
+    a.x1 = std::min(a.x1, PixelOf(x + w));
+    a.y1 = std::min(a.y1, PixelOf(y + h));
+    return a;
+}
+
+// A flat triangle in screen pixels (y down), cut to `box`. frontSign: the
+// sign of the edge area of triangles that face the viewer (the others are
+// not drawn); 0 draws both sides.
+void ScreenTriangle(Target& t, glm::vec2 a, glm::vec2 b, glm::vec2 c, const glm::vec4& color, const PixelBox& box,
+                    int frontSign) {
+    for (const auto& p : {a, b, c})
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (!(std::fabs(area) > 1e-9f)) return;
+    if ((frontSign > 0 && area < 0) || (frontSign < 0 && area > 0)) return;
+    if (area < 0) std::swap(b, c);
+    int minX = std::max(box.x0, PixelOf(std::min({a.x, b.x, c.x})));
+    int maxX = std::min(box.x1 - 1, PixelOf(std::max({a.x, b.x, c.x})) + 1);
+    int minY = std::max(box.y0, PixelOf(std::min({a.y, b.y, c.y})));
+    int maxY = std::min(box.y1 - 1, PixelOf(std::max({a.y, b.y, c.y})) + 1);
+    if (minX > maxX || minY > maxY) return;
+    ++t.triangles;
+    auto edge = [](glm::vec2 p, glm::vec2 q, float px, float py) { return (q.x - p.x) * (py - p.y) - (q.y - p.y) * (px - p.x); };
+    bool blend = color.a < 0.999f;
+    for (int y = minY; y <= maxY; ++y)
+        for (int x = minX; x <= maxX; ++x) {
+            float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            if (edge(b, c, px, py) < 0 || edge(c, a, px, py) < 0 || edge(a, b, px, py) < 0) continue;
+            t.Plot(x, y, color, blend);
+        }
+}
+
+// Meshes a UI layer shows inside its rectangle: flat triangles, the farthest first.
+void DrawOverlayMeshes(Target& t, const OverlayRect& o, const PixelBox& box) {
+    struct Tri {
+        glm::vec2 p[3];
+        float z;
+        glm::vec4 color;
+        int frontSign;
+    };
+    std::vector<Tri> tris;
+    for (const auto& m : o.meshes) {
+        if (!m.mesh) continue;
+        Shading sh = m.material ? ShadingFor(m.material.get(), m.properties) : Shading{};
+        if (!m.material) sh.base = {1, 0, 1, 1};
+        const Material::TextureSlot* slot = m.material ? m.material->GetTexture("_MainTex") : nullptr;
+        const Texture2D* tex = (slot && slot->texture && slot->texture->width() > 0) ? slot->texture.get() : nullptr;
+        const auto& verts = m.mesh->vertices();
+        const auto& idx = m.mesh->triangles();
+        const auto& uvs = m.mesh->uv();
+        std::vector<glm::vec3> s(verts.size());
+        for (size_t i = 0; i < verts.size(); ++i) s[i] = glm::vec3(m.toScreen * glm::vec4(verts[i], 1.0f));
+        // As in the scene, clockwise seen by the viewer (looking along +z, y up)
+        // is the front. The screen's y runs down, which turns the winding, so
+        // a mapping with a flipped y (negative determinant) keeps positive
+        // screen areas as the front; a mirrored object turns it again.
+        int frontSign = glm::determinant(glm::mat3(m.toScreen)) < 0.0f ? 1 : -1;
+        for (size_t k = 0; k + 2 < idx.size(); k += 3) {
+            int i0 = idx[k], i1 = idx[k + 1], i2 = idx[k + 2];
+            if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<size_t>(std::max({i0, i1, i2})) >= s.size()) continue;
+            Tri tri{{glm::vec2(s[i0]), glm::vec2(s[i1]), glm::vec2(s[i2])}, s[i0].z + s[i1].z + s[i2].z, sh.base, frontSign};
+            if (tex && uvs.size() == verts.size())
+                tri.color *= SampleTexture(*tex, (uvs[i0] + uvs[i1] + uvs[i2]) / 3.0f);
+            tris.push_back(tri);
+        }
+    }
+    std::stable_sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) { return a.z > b.z; });
+    for (const auto& tri : tris) ScreenTriangle(t, tri.p[0], tri.p[1], tri.p[2], tri.color, box, tri.frontSign);
+}
+
 void DrawOverlay(Target& t, const OverlayRect& o) {
-    int x0 = std::max(0, static_cast<int>(std::floor(o.x))), y0 = std::max(0, static_cast<int>(std::floor(o.y)));
-    int x1 = std::min(t.W, static_cast<int>(std::floor(o.x + o.width)));
-    int y1 = std::min(t.H, static_cast<int>(std::floor(o.y + o.height)));
+    PixelBox area{0, 0, t.W, t.H};
+    if (o.clipped) area = Cut(area, o.clip.x, o.clip.y, o.clip.z, o.clip.w);
+    if (area.empty()) return;
+    PixelBox inside = Cut(area, o.x, o.y, o.width, o.height);
     if (o.color.a > 0.0f)
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) t.Plot(x, y, o.color, o.color.a < 0.999f);
+        for (int y = inside.y0; y < inside.y1; ++y)
+            for (int x = inside.x0; x < inside.x1; ++x) t.Plot(x, y, o.color, o.color.a < 0.999f);
+    if (o.texture && o.texture->width() > 0 && o.texture->height() > 0 && o.width > 0 && o.height > 0) {
+        // Nearest texel at each pixel centre, stretched over the rectangle.
+        const Texture2D& tex = *o.texture;
+        for (int y = inside.y0; y < inside.y1; ++y) {
+            float v = (static_cast<float>(y) + 0.5f - o.y) / o.height;
+            int ty = std::clamp(static_cast<int>(v * static_cast<float>(tex.height())), 0, tex.height() - 1);
+            for (int x = inside.x0; x < inside.x1; ++x) {
+                float u = (static_cast<float>(x) + 0.5f - o.x) / o.width;
+                int tx = std::clamp(static_cast<int>(u * static_cast<float>(tex.width())), 0, tex.width() - 1);
+                Color32 c = tex.GetPixel(tx, ty);
+                glm::vec4 px = glm::vec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f) * o.tint;
+                if (px.a > 0.0f) t.Plot(x, y, px, px.a < 0.999f);
+            }
+        }
+    }
+    if (!o.meshes.empty()) DrawOverlayMeshes(t, o, inside);
+    if (o.outline.a > 0.0f && !inside.empty()) {
+        int left = PixelOf(o.x), top = PixelOf(o.y);
+        int right = PixelOf(o.x + o.width) - 1, bottom = PixelOf(o.y + o.height) - 1;
+        bool blend = o.outline.a < 0.999f;
+        for (int y = inside.y0; y < inside.y1; ++y)
+            for (int x = inside.x0; x < inside.x1; ++x)
+                if (x == left || x == right || y == top || y == bottom) t.Plot(x, y, o.outline, blend);
+    }
     if (!o.text.empty()) {
-        int scale = BitmapFont::ScaleFor(o.fontSize);
-        int lineY = static_cast<int>(o.y) + 2;
+        // Glyphs taller than the picture show nothing more (and would cost scale² per dot).
+        int scale = std::min(BitmapFont::ScaleFor(o.fontSize), std::max(1, t.H / BitmapFont::kCellHeight));
+        std::vector<std::string> lines;
         size_t start = 0;
         while (start <= o.text.size()) {
             size_t end = o.text.find('\n', start);
-            std::string line = o.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            t.Text(static_cast<int>(o.x) + 2, lineY, line, scale, o.textColor);
-            lineY += BitmapFont::kCellHeight * scale;
+            lines.push_back(o.text.substr(start, end == std::string::npos ? std::string::npos : end - start));
             if (end == std::string::npos) break;
             start = end + 1;
+        }
+        int lineH = BitmapFont::kCellHeight * scale;
+        int lineY = PixelOf(o.y) + 2;
+        if (o.centerText)
+            lineY = PixelOf(o.y + (o.height - static_cast<float>(lineH * static_cast<int>(lines.size()))) * 0.5f + 0.5f);
+        // Text may run outside the item's rectangle unless the item is clipped.
+        for (const auto& line : lines) {
+            int lineX = PixelOf(o.x) + 2;
+            if (o.centerText)
+                lineX = PixelOf(o.x + (o.width - static_cast<float>(BitmapFont::TextWidth(line, scale))) * 0.5f + 0.5f);
+            t.Text(lineX, lineY, line, scale, o.textColor, area.x0, area.y0, area.x1, area.y1);
+            lineY += lineH;
         }
     }
 }

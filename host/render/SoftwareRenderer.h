@@ -13,7 +13,11 @@
 //     opaque stages, then queues >= 2500 in draw-list order with alpha
 //     blending (they write depth only when fully opaque), then the later
 //     command-buffer stages, world panels by sorting order, and the overlay
-//     rectangles of the UI with their text in a small bitmap font;
+//     rectangles of the UI layers (the toolkit's tree first, see
+//     UIToolkitOverlay.h) in their order: fill, image stretched over the
+//     rectangle (nearest texel, alpha blended), meshes shown in the UI
+//     (flat, farthest triangle first), outline, then text in a small bitmap
+//     font, everything cut to the item's clip rectangle;
 //   - mesh triangles facing away from the camera are not drawn (clockwise
 //     seen from the camera is the front);
 //   - lines and polylines as camera-facing quads of their width;

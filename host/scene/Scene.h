@@ -16,6 +16,8 @@
 // a ComponentFactory name, as a string or as an object with "type" and
 // optional "enabled" and "fields" (read by the component's ReadFields; a
 // reference {"ref": "Root/Child"} names an object of the same scene by path).
+// The render components read theirs too (meshes, materials, lines, world
+// panels: host/render/Renderer.h), so a scene file can hold what is drawn.
 //
 // Loading (LoadScene, and the activation of LoadSceneAsync), in this order:
 //   1. the description is read and checked; a bad one is logged as an error

@@ -73,6 +73,84 @@ glm::vec3 SceneFields::Vector3(std::string_view key, const glm::vec3& fallback) 
     return {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
 }
 
+glm::vec2 SceneFields::Vector2(std::string_view key, const glm::vec2& fallback) const {
+    const auto* v = Find(key);
+    if (!v) return fallback;
+    if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number()) {
+        Mistyped(key, "an array of 2 numbers");
+        return fallback;
+    }
+    return {(*v)[0].get<float>(), (*v)[1].get<float>()};
+}
+
+namespace {
+
+bool ParseHexColor(const std::string& text, glm::vec4& out) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 1, k = 0; i < text.size(); i += 2, ++k) {
+        int value = 0;
+        for (size_t j = i; j < i + 2; ++j) {
+            char h = text[j];
+            int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+            if (d < 0) return false;
+            value = value * 16 + d;
+        }
+        c[k] = static_cast<float>(value) / 255.0f;
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+} // namespace
+
+glm::vec4 SceneFields::Color(std::string_view key, const glm::vec4& fallback) const {
+    const auto* v = Find(key);
+    if (!v) return fallback;
+    glm::vec4 c(1.0f);
+    if (v->is_string() && ParseHexColor(v->get<std::string>(), c)) return c;
+    if (v->is_array() && (v->size() == 3 || v->size() == 4)) {
+        bool numbers = true;
+        for (size_t i = 0; i < v->size(); ++i) {
+            if (!(*v)[i].is_number()) {
+                numbers = false;
+                break;
+            }
+            c[static_cast<int>(i)] = (*v)[i].get<float>();
+        }
+        if (numbers) return c;
+    }
+    Mistyped(key, "a colour ([r, g, b(, a)] or \"#RRGGBB(AA)\")");
+    return fallback;
+}
+
+std::vector<glm::vec3> SceneFields::Vector3List(std::string_view key, const std::vector<glm::vec3>& fallback) const {
+    const auto* v = Find(key);
+    if (!v) return fallback;
+    std::vector<glm::vec3> out;
+    bool ok = v->is_array();
+    if (ok)
+        for (const auto& e : *v) {
+            if (!e.is_array() || e.size() != 3 || !e[0].is_number() || !e[1].is_number() || !e[2].is_number()) {
+                ok = false;
+                break;
+            }
+            out.push_back({e[0].get<float>(), e[1].get<float>(), e[2].get<float>()});
+        }
+    if (!ok) {
+        Mistyped(key, "an array of [x, y, z] arrays");
+        return fallback;
+    }
+    return out;
+}
+
+SceneFields SceneFields::Object(std::string_view key) const {
+    static const nlohmann::json kEmpty = nlohmann::json::object();
+    const auto* v = Find(key);
+    if (v && !v->is_object()) Mistyped(key, "an object");
+    return SceneFields(v && v->is_object() ? *v : kEmpty, m_context + ", field '" + std::string(key) + "'", m_sceneHandle);
+}
+
 GameObject* SceneFields::ObjectRef(std::string_view key) const {
     const auto* v = Find(key);
     if (!v || v->is_null()) return nullptr;

@@ -5,7 +5,11 @@
 
 #include "host/Log.h"
 #include "host/LogFormat.h"
+#include "host/ui/UIComboBox.h"
+#include "host/ui/UIMovieClip.h"
 #include "host/ui/UIPackage.h"
+#include "host/ui/UIRelations.h"
+#include "host/ui/UITexture.h"
 #include "host/ui/UIRoot.h"
 #include "host/ui/UIToolkitSettings.h"
 
@@ -14,16 +18,44 @@ namespace Host {
 // UIObject ------------------------------------------------------------------
 
 UIObject::UIObject() = default;
-UIObject::~UIObject() = default;
+
+UIObject::~UIObject() {
+    // Followers forget this target; this object's own relations unlink from theirs.
+    auto followers = m_relationFollowers;
+    for (UIObject* f : followers)
+        if (f->m_relations) f->m_relations->ClearFor(this);
+    m_relations.reset();
+}
+
+UIRelations& UIObject::relations() {
+    if (!m_relations) m_relations = std::make_unique<UIRelations>(*this);
+    return *m_relations;
+}
 
 void UIObject::SetXY(float x, float y) {
+    float dx = x - m_x, dy = y - m_y;
     m_x = x;
     m_y = y;
+    if ((dx == 0 && dy == 0) || m_relationFollowers.empty() || m_notifyingFollowers) return;
+    m_notifyingFollowers = true;
+    auto followers = m_relationFollowers;
+    for (UIObject* f : followers)
+        if (f->m_relations && std::find(m_relationFollowers.begin(), m_relationFollowers.end(), f) != m_relationFollowers.end())
+            f->m_relations->OnTargetMoved(*this, dx, dy);
+    m_notifyingFollowers = false;
 }
 
 void UIObject::SetSize(float width, float height) {
+    float oldW = m_width, oldH = m_height;
     m_width = width;
     m_height = height;
+    if ((oldW == width && oldH == height) || m_relationFollowers.empty() || m_notifyingFollowers) return;
+    m_notifyingFollowers = true;
+    auto followers = m_relationFollowers;
+    for (UIObject* f : followers)
+        if (f->m_relations && std::find(m_relationFollowers.begin(), m_relationFollowers.end(), f) != m_relationFollowers.end())
+            f->m_relations->OnTargetResized(*this, oldW, oldH);
+    m_notifyingFollowers = false;
 }
 
 void UIObject::setSortingOrder(int order) {
@@ -498,6 +530,8 @@ void UIButton::setSelected(bool s) {
 
 void UIButton::OnEvent(UIEventContext& context) {
     if (context.type != UIEvents::Click || context.sender != this) return;
+    if (!sound.empty())
+        if (auto* r = root()) r->PlayOneShotSound(sound, soundVolumeScale);
     if (mode == Mode::Check) setSelected(!m_selected);
     else if (mode == Mode::Radio) setSelected(true);
 }
@@ -506,6 +540,7 @@ void UILoader::setUrl(const std::string& newUrl) {
     if (newUrl == m_url) return;
     if (m_external) FreeExternal(std::move(m_texture));
     m_texture.reset();
+    m_uiTexture.reset();
     m_external = false;
     m_failed = false;
     m_url = newUrl;
@@ -531,9 +566,81 @@ void UILoader::OnExternalLoadSuccess(std::shared_ptr<Texture2D> texture) {
     m_failed = false;
 }
 
+void UILoader::OnExternalLoadSuccess(std::shared_ptr<UITexture> texture) {
+    if (!texture || !texture->nativeTexture()) return OnExternalLoadFailed();
+    m_texture = texture->nativeTexture();
+    m_uiTexture = std::move(texture);
+    m_failed = false;
+}
+
 void UILoader::OnExternalLoadFailed() {
     m_texture.reset();
+    m_uiTexture.reset();
     m_failed = true;
+}
+
+// UIGraph -------------------------------------------------------------------
+
+UIColor UIColor::FromRGBA32(std::uint32_t v) {
+    return FromBytes(static_cast<int>((v >> 24) & 0xFF), static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                     static_cast<int>(v & 0xFF));
+}
+
+UIColor UIColor::FromBytes(int r, int g, int b, int a) {
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
+            static_cast<float>(a) / 255.0f};
+}
+
+std::uint32_t UIColor::ToRGBA32() const {
+    auto ch = [](float v) {
+        if (!std::isfinite(v)) v = 0;
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return (ch(r) << 24) | (ch(g) << 16) | (ch(b) << 8) | ch(a);
+}
+
+void UIGraph::DrawRegularPolygon(int sides, float lineSize, UIColor centerColor, UIColor lineColor, UIColor fillColor,
+                                 float rotation, std::vector<float> distances) {
+    if (sides < 3) {
+        Clear();
+        Debug::LogErrorFormat("UI graph '{0}': a regular polygon needs at least 3 sides, not {1}", name, sides);
+        return;
+    }
+    UIPolygonShape shape;
+    shape.sides = sides;
+    shape.lineSize = std::isfinite(lineSize) ? std::max(0.0f, lineSize) : 0.0f;
+    shape.centerColor = centerColor;
+    shape.lineColor = lineColor;
+    shape.fillColor = fillColor;
+    shape.rotation = std::isfinite(rotation) ? rotation : 0.0f;
+    distances.resize(static_cast<size_t>(sides), 1.0f);
+    for (float& d : distances)
+        if (!std::isfinite(d) || d < 0) d = 0;
+    shape.distances = std::move(distances);
+    polygonSides = sides;
+    polygonDistances = shape.distances;
+    m_shape = std::move(shape);
+}
+
+void UIGraph::Clear() {
+    m_shape.reset();
+    polygonSides = 0;
+    polygonDistances.clear();
+}
+
+std::vector<UIPoint> UIGraph::polygonPoints() const {
+    std::vector<UIPoint> out;
+    if (!m_shape) return out;
+    constexpr double kPi = 3.14159265358979323846;
+    const double cx = width() / 2.0, cy = height() / 2.0, radius = std::min(width(), height()) / 2.0;
+    for (int i = 0; i < m_shape->sides; ++i) {
+        // Screen y grows downwards: straight up is -90 degrees, clockwise is increasing angle.
+        double deg = -90.0 + m_shape->rotation + 360.0 * i / m_shape->sides;
+        double rad = deg * kPi / 180.0;
+        double r = radius * m_shape->distances[static_cast<size_t>(i)];
+        out.push_back({static_cast<float>(cx + r * std::cos(rad)), static_cast<float>(cy + r * std::sin(rad))});
+    }
+    return out;
 }
 
 // UIObjectPool --------------------------------------------------------------
@@ -753,6 +860,8 @@ std::shared_ptr<UIObject> UIObjectFactory::NewObject(const std::string& kind) {
     if (kind == "progress") return std::make_shared<UIProgressBar>();
     if (kind == "list") return std::make_shared<UIList>();
     if (kind == "graph") return std::make_shared<UIGraph>();
+    if (kind == "movieclip") return std::make_shared<UIMovieClip>();
+    if (kind == "combobox") return std::make_shared<UIComboBox>();
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 // units (design units once content scaling is set). A scrolled component
 // shifts its children up by the scroll position.
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +28,9 @@ class UIController;
 class UIRoot;
 class Texture2D;
 class UISceneObjectWrapper;
+class UIRelations;
+class UITweener;
+class UITexture;
 
 struct UIPoint {
     float x = 0;
@@ -59,6 +63,8 @@ inline constexpr const char* FocusIn = "onFocusIn";
 inline constexpr const char* FocusOut = "onFocusOut";
 inline constexpr const char* AddedToStage = "onAddedToStage";
 inline constexpr const char* RemovedFromStage = "onRemovedFromStage";
+inline constexpr const char* PlayEnd = "onPlayEnd";          ///< movie clip: a play round ended
+inline constexpr const char* FrameChanged = "onFrameChanged";  ///< movie clip: data is the new frame index
 } // namespace UIEvents
 
 /// Key codes the toolkit names.
@@ -123,6 +129,9 @@ public:
     float scaleX() const { return m_scaleX; }
     float scaleY() const { return m_scaleY; }
     void SetScale(float sx, float sy) { m_scaleX = sx; m_scaleY = sy; }
+    /// Rotation in degrees, clockwise on screen, about the pivot (drawing only: hit tests ignore it).
+    float rotation() const { return m_rotation; }
+    void setRotation(float degrees) { m_rotation = degrees; }
     UIPoint pivot() const { return m_pivot; }
     /// With asAnchor, x/y name the pivot's position rather than the top-left corner.
     void SetPivot(float px, float py, bool asAnchor = false) { m_pivot = {px, py}; m_pivotAsAnchor = asAnchor; }
@@ -186,8 +195,23 @@ public:
     /// Per-frame hook while on stage (transitions, windows).
     virtual void Advance(float dt) { (void)dt; }
 
+    /// Position and size relations to other objects (UIRelations.h), made on first use.
+    UIRelations& relations();
+    bool hasRelations() const { return m_relations != nullptr; }
+
+    /// Tweens of this object's properties from their current value (UITween.h);
+    /// the tween stops when the object is disposed.
+    std::shared_ptr<UITweener> TweenMove(UIPoint end, float duration);
+    std::shared_ptr<UITweener> TweenMoveX(float end, float duration);
+    std::shared_ptr<UITweener> TweenMoveY(float end, float duration);
+    std::shared_ptr<UITweener> TweenScale(UIPoint end, float duration);
+    std::shared_ptr<UITweener> TweenResize(UIPoint end, float duration);
+    std::shared_ptr<UITweener> TweenFade(float end, float duration);
+    std::shared_ptr<UITweener> TweenRotate(float end, float duration);
+
 protected:
     friend class UIComponent;
+    friend class UIRelations;
     /// Hook of the default behaviour of an event before listeners (button toggling).
     virtual void OnEvent(UIEventContext& context) { (void)context; }
     virtual void OnRemovedFromParent() {}
@@ -195,6 +219,7 @@ protected:
 private:
     float m_x = 0, m_y = 0, m_width = 0, m_height = 0;
     float m_scaleX = 1, m_scaleY = 1;
+    float m_rotation = 0;
     UIPoint m_pivot;
     bool m_pivotAsAnchor = false;
     bool m_visible = true;
@@ -208,6 +233,9 @@ private:
     };
     std::map<std::string, std::vector<Listener>> m_listeners;
     int m_nextListener = 1;
+    std::unique_ptr<UIRelations> m_relations;
+    std::vector<UIObject*> m_relationFollowers;  // objects with relations to this one
+    bool m_notifyingFollowers = false;            // breaks cycles of relations
 };
 
 /// A named set of pages; changing the page updates page bindings and plays
@@ -410,6 +438,10 @@ public:
     void setText(const std::string& value) override { title = value; }
     std::string title;
     Mode mode = Mode::Common;
+    /// Played through the root's UI sound on every click ("ui://pkg/sound" or a
+    /// built-in resource path; "" for none), at the root's volume × soundVolumeScale.
+    std::string sound;
+    float soundVolumeScale = 1;
     bool selected() const { return m_selected; }
     void setSelected(bool s);
 
@@ -444,16 +476,48 @@ protected:
     virtual void LoadExternal();
     virtual void FreeExternal(std::shared_ptr<Texture2D> texture);
     void OnExternalLoadSuccess(std::shared_ptr<Texture2D> texture);
+    /// Success with a toolkit texture (UITexture.h); texture() is its native texture.
+    void OnExternalLoadSuccess(std::shared_ptr<UITexture> texture);
     void OnExternalLoadFailed();
+
+public:
+    /// The toolkit texture the external load reported, if it reported one.
+    std::shared_ptr<UITexture> uiTexture() const { return m_uiTexture; }
 
 private:
     std::string m_url;
     std::shared_ptr<Texture2D> m_texture;
+    std::shared_ptr<UITexture> m_uiTexture;
     bool m_external = false;
     bool m_failed = false;
 };
 
-/// A placeholder that holds native content (a scene-object wrapper) drawn in UI order.
+/// A colour with float channels in 0..1.
+struct UIColor {
+    float r = 1, g = 1, b = 1, a = 1;
+    /// From 0xRRGGBBAA.
+    static UIColor FromRGBA32(std::uint32_t rgba);
+    /// From 8-bit channels (channel / 255).
+    static UIColor FromBytes(int r, int g, int b, int a = 255);
+    /// To 0xRRGGBBAA (channels clamped to 0..1 and rounded).
+    std::uint32_t ToRGBA32() const;
+    friend bool operator==(const UIColor&, const UIColor&) = default;
+};
+
+/// The regular polygon a graph draws.
+struct UIPolygonShape {
+    int sides = 0;
+    float lineSize = 0;
+    UIColor lineColor;
+    UIColor centerColor;  ///< the fill at the centre (a gradient towards fillColor at the rim)
+    UIColor fillColor;
+    float rotation = 0;   ///< degrees, clockwise on screen
+    /// Per vertex, a share of the full radius (1: the regular polygon's vertex).
+    std::vector<float> distances;
+};
+
+/// A placeholder that holds native content (a scene-object wrapper) drawn in
+/// UI order, or draws a shape of its own (a regular polygon).
 class UIGraph : public UIObject {
 public:
     std::string kind() const override { return "graph"; }
@@ -461,9 +525,27 @@ public:
     /// A scene object shown in UI order (UISceneContent.h); null when none.
     std::shared_ptr<UISceneObjectWrapper> sceneObject;
     void SetNativeObject(std::shared_ptr<UISceneObjectWrapper> wrapper) { sceneObject = std::move(wrapper); }
-    /// Regular polygon drawn by the graph (0 sides: a rectangle).
+    /// Regular polygon drawn by the graph (0 sides: a rectangle). Kept equal
+    /// to shape() by DrawRegularPolygon.
     int polygonSides = 0;
     std::vector<float> polygonDistances;
+
+    /// Replaces the graph's shape with a regular polygon of `sides` (>= 3)
+    /// inscribed in the graph's rectangle: centre at the middle, full radius
+    /// min(width, height) / 2. Vertex i sits at `rotation` + i × 360 / sides
+    /// degrees, clockwise from straight up, at distances[i] × the full radius
+    /// (missing entries: 1; negative or not finite: 0). Fewer than 3 sides
+    /// draws nothing, with a logged error.
+    void DrawRegularPolygon(int sides, float lineSize, UIColor centerColor, UIColor lineColor, UIColor fillColor,
+                            float rotation = 0, std::vector<float> distances = {});
+    /// Removes the shape.
+    void Clear();
+    const std::optional<UIPolygonShape>& shape() const { return m_shape; }
+    /// The polygon's vertices in the graph's local space (empty without a polygon).
+    std::vector<UIPoint> polygonPoints() const;
+
+private:
+    std::optional<UIPolygonShape> m_shape;
 };
 
 class UIObjectPool {

@@ -8,7 +8,10 @@
 #include "host/bundle/Asset.h"
 #include "host/bundle/AssetBundle.h"
 #include "host/bundle/Assets.h"
+#include "host/ui/UIComboBox.h"
+#include "host/ui/UIMovieClip.h"
 #include "host/ui/UIObject.h"
+#include "host/ui/UIRelations.h"
 #include "host/ui/UIRoot.h"
 #include "host/ui/UIToolkitSettings.h"
 
@@ -95,6 +98,46 @@ bool ParseTransition(const nlohmann::json& t, UIComponent& comp, std::string& er
     return true;
 }
 
+std::optional<UIRelationType> RelationTypeByName(const std::string& n) {
+    static const std::map<std::string, UIRelationType> names = {
+        {"Left_Left", UIRelationType::Left_Left},         {"Left_Center", UIRelationType::Left_Center},
+        {"Left_Right", UIRelationType::Left_Right},       {"Center_Center", UIRelationType::Center_Center},
+        {"Right_Left", UIRelationType::Right_Left},       {"Right_Center", UIRelationType::Right_Center},
+        {"Right_Right", UIRelationType::Right_Right},     {"Top_Top", UIRelationType::Top_Top},
+        {"Top_Middle", UIRelationType::Top_Middle},       {"Top_Bottom", UIRelationType::Top_Bottom},
+        {"Middle_Middle", UIRelationType::Middle_Middle}, {"Bottom_Top", UIRelationType::Bottom_Top},
+        {"Bottom_Middle", UIRelationType::Bottom_Middle}, {"Bottom_Bottom", UIRelationType::Bottom_Bottom},
+        {"Width", UIRelationType::Width},                 {"Height", UIRelationType::Height},
+        {"Size", UIRelationType::Size},
+    };
+    auto it = names.find(n);
+    if (it == names.end()) return std::nullopt;
+    return it->second;
+}
+
+/// "relations" of a child: targets are "" (the parent) or a sibling's name.
+bool ParseRelations(const nlohmann::json& list, UIObject& child, UIComponent& parent, std::string& error) {
+    if (!list.is_array()) {
+        error = "relations of '" + child.name + "' must be a list";
+        return false;
+    }
+    for (const auto& r : list) {
+        if (!r.is_object()) {
+            error = "a relation of '" + child.name + "' must be an object";
+            return false;
+        }
+        std::string targetName = r.value("target", "");
+        UIObject* target = targetName.empty() ? static_cast<UIObject*>(&parent) : parent.GetChild(targetName);
+        auto type = RelationTypeByName(r.value("type", ""));
+        if (!target || target == &child || !type) {
+            error = "relation of '" + child.name + "': bad target '" + targetName + "' or type '" + r.value("type", "") + "'";
+            return false;
+        }
+        child.relations().Add(target, *type, r.value("percent", false));
+    }
+    return true;
+}
+
 void ParseBindings(const nlohmann::json& v, UIObject& obj) {
     auto one = [&](const nlohmann::json& b) {
         if (!b.is_object() || !b.contains("controller")) return;
@@ -120,6 +163,7 @@ bool ApplyProps(UIObject& obj, const nlohmann::json& n, UIPackage* pkg, std::str
     if (n.contains("draggable")) obj.draggable = n.value("draggable", false);
     if (n.contains("sortingOrder")) obj.setSortingOrder(n.value("sortingOrder", 0));
     if (n.contains("alpha")) obj.alpha = n.value("alpha", 1.0f);
+    if (n.contains("rotation")) obj.setRotation(n.value("rotation", 0.0f));
     if (auto p = n.find("pivot"); p != n.end() && p->is_array() && p->size() == 2)
         obj.SetPivot((*p)[0].get<float>(), (*p)[1].get<float>(), n.value("anchor", false));
     if (n.contains("pages")) ParseBindings(n["pages"], obj);
@@ -145,7 +189,41 @@ bool ApplyProps(UIObject& obj, const nlohmann::json& n, UIPackage* pkg, std::str
     }
     if (auto* l = dynamic_cast<UILoader*>(&obj); l && n.contains("url")) l->setUrl(n.value("url", ""));
     if (auto* g = dynamic_cast<UIGraph*>(&obj); g && n.contains("sides")) g->polygonSides = n.value("sides", 0);
+    if (auto* mc = dynamic_cast<UIMovieClip*>(&obj)) {
+        if (auto f = n.find("frames"); f != n.end()) {
+            mc->frames.clear();
+            if (f->is_number_integer()) {
+                mc->frames.resize(static_cast<size_t>(std::clamp(f->get<int>(), 0, 10000)));
+            } else if (f->is_array()) {
+                for (const auto& img : *f) {
+                    std::string ref = img.is_string() ? img.get<std::string>() : std::string();
+                    UIPackageItem* item = ref.rfind(UIPackage::URL_PREFIX, 0) == 0 ? UIPackage::GetItemByURL(ref)
+                                                                                   : (pkg ? pkg->GetItem(ref) : nullptr);
+                    if (!item || item->type != UIPackageItem::Type::Image) {
+                        error = "movie clip '" + obj.name + "': no image '" + ref + "'";
+                        return false;
+                    }
+                    mc->frames.push_back({item->owner->GetTexture(*item), 0});
+                }
+            } else {
+                error = "movie clip '" + obj.name + "': frames must be a count or a list of images";
+                return false;
+            }
+        }
+        mc->interval = n.value("interval", mc->interval);
+        mc->repeatDelay = n.value("repeatDelay", mc->repeatDelay);
+        mc->timeScale = n.value("timeScale", mc->timeScale);
+        if (n.contains("playing")) mc->setPlaying(n.value("playing", true));
+        if (n.contains("frame")) mc->setFrame(n.value("frame", 0));
+    }
     if (auto* b = dynamic_cast<UIButton*>(&obj)) {
+        if (n.contains("sound")) {
+            std::string snd = n.value("sound", "");
+            if (!snd.empty() && snd.rfind(UIPackage::URL_PREFIX, 0) != 0 && pkg && pkg->GetItem(snd))
+                snd = UIPackage::GetItemURL(pkg->name(), snd);
+            b->sound = snd;
+        }
+        b->soundVolumeScale = n.value("soundVolumeScale", b->soundVolumeScale);
         if (n.contains("title")) b->title = n.value("title", "");
         std::string mode = n.value("mode", "");
         if (mode == "check") b->mode = UIButton::Mode::Check;
@@ -159,6 +237,15 @@ bool ApplyProps(UIObject& obj, const nlohmann::json& n, UIPackage* pkg, std::str
     }
     auto* comp = dynamic_cast<UIComponent*>(&obj);
     if (!comp) return true;
+    if (auto* combo = dynamic_cast<UIComboBox*>(&obj)) {
+        std::vector<std::string> items, values;
+        for (const auto& i : n.value("items", nlohmann::json::array())) items.push_back(i.is_string() ? i.get<std::string>() : i.dump());
+        for (const auto& v : n.value("values", nlohmann::json::array())) values.push_back(v.is_string() ? v.get<std::string>() : v.dump());
+        if (n.contains("items")) combo->setItems(std::move(items));
+        if (n.contains("values")) combo->values = std::move(values);
+        combo->visibleItemCount = n.value("visibleItemCount", combo->visibleItemCount);
+        if (n.contains("selectedIndex")) combo->setSelectedIndex(n.value("selectedIndex", -1));
+    }
     if (auto* list = dynamic_cast<UIList*>(&obj)) {
         std::string item = n.value("defaultItem", list->defaultItem);
         if (!item.empty() && item.rfind(UIPackage::URL_PREFIX, 0) != 0 && pkg) item = UIPackage::GetItemURL(pkg->name(), item);
@@ -182,11 +269,16 @@ bool ApplyProps(UIObject& obj, const nlohmann::json& n, UIPackage* pkg, std::str
             error = "children of '" + obj.name + "' must be a list";
             return false;
         }
+        std::vector<std::pair<UIObject*, const nlohmann::json*>> related;
         for (const auto& c : *ch) {
             auto child = UIBuilder::Build(c, pkg, error, depth + 1);
             if (!child) return false;
+            if (c.contains("relations")) related.emplace_back(child.get(), &c["relations"]);
             comp->AddChild(std::move(child));
         }
+        // Relations name siblings, so they are tied once every child exists.
+        for (auto& [child, list] : related)
+            if (!ParseRelations(*list, *child, *comp, error)) return false;
     }
     if (auto* list = dynamic_cast<UIList*>(&obj); list && n.contains("numItems")) list->setNumItems(n.value("numItems", 0));
     comp->ApplyControllers();
@@ -285,7 +377,7 @@ std::unique_ptr<UIPackage> UIPackage::ParseChecked(const nlohmann::json& d, std:
             item->name = i["name"].get<std::string>();
             item->id = i.value("id", item->name);
             item->owner = pkg.get();
-            if (type == UIPackageItem::Type::Image) item->file = i.value("file", item->name);
+            if (type != UIPackageItem::Type::Component) item->file = i.value("file", item->name);
             else item->description = i;
             if (pkg->GetItem(item->name)) {
                 error = "two items named '" + item->name + "'";
@@ -295,7 +387,8 @@ std::unique_ptr<UIPackage> UIPackage::ParseChecked(const nlohmann::json& d, std:
         }
         return true;
     };
-    if (!addItems("images", UIPackageItem::Type::Image) || !addItems("components", UIPackageItem::Type::Component))
+    if (!addItems("images", UIPackageItem::Type::Image) || !addItems("sounds", UIPackageItem::Type::Sound) ||
+        !addItems("components", UIPackageItem::Type::Component))
         return nullptr;
     return pkg;
 }
@@ -358,6 +451,10 @@ UIPackage* UIPackage::AddPackage(const std::string& resourcePath) {
 UIPackage* UIPackage::AddPackage(const std::shared_ptr<AssetBundle>& bundle) {
     if (!bundle || !bundle->isLoaded()) {
         Debug::LogError("UI package: the bundle is not loaded");
+        return nullptr;
+    }
+    if (!UIToolkitSettings::bundlePackagesEnabled()) {
+        Debug::LogWarningFormat("UI package: bundle '{0}' not added: packages from bundles are switched off", bundle->name());
         return nullptr;
     }
     for (const auto& p : Registry())
@@ -487,6 +584,15 @@ std::shared_ptr<Texture2D> UIPackage::GetTexture(UIPackageItem& item) {
     else item.texture = Resources::Load<Texture2D>(m_imageFolder + item.file);
     if (!item.texture) Debug::LogErrorFormat("UI package '{0}': image '{1}' ('{2}') cannot be loaded", m_name, item.name, item.file);
     return item.texture;
+}
+
+std::shared_ptr<AudioClip> UIPackage::GetSound(UIPackageItem& item) {
+    if (item.type != UIPackageItem::Type::Sound) return nullptr;
+    if (item.clip && item.clip->isValid()) return item.clip;
+    if (m_bundle) item.clip = m_bundle->isLoaded() ? m_bundle->LoadAsset<AudioClip>(item.file) : nullptr;
+    else item.clip = Resources::Load<AudioClip>(m_imageFolder + item.file);
+    if (!item.clip) Debug::LogErrorFormat("UI package '{0}': sound '{1}' ('{2}') cannot be loaded", m_name, item.name, item.file);
+    return item.clip;
 }
 
 } // namespace Host

@@ -15,20 +15,22 @@
 namespace Host {
 
 class AssetBundle;
+class AudioClip;
 class Texture2D;
 class UIObject;
 class UIPackage;
 
 /// One component or image of a package.
 struct UIPackageItem {
-    enum class Type { Component, Image };
+    enum class Type { Component, Image, Sound };
     Type type = Type::Component;
     std::string id;
     std::string name;
     UIPackage* owner = nullptr;
     nlohmann::json description;          // components: the component description
-    std::string file;                     // images: asset name (bundle) or resource path
+    std::string file;                     // images, sounds: asset name (bundle) or resource path
     std::shared_ptr<Texture2D> texture;   // images: loaded on first use
+    std::shared_ptr<AudioClip> clip;      // sounds: loaded on first use
 };
 
 class UIPackage {
@@ -77,6 +79,8 @@ public:
     std::shared_ptr<AssetBundle> bundle() const { return m_bundle; }
     /// Loads (once) and returns an image's texture; null when its file is missing (logged).
     std::shared_ptr<Texture2D> GetTexture(UIPackageItem& item);
+    /// Loads (once) and returns a sound's clip; null when its file is missing (logged).
+    std::shared_ptr<AudioClip> GetSound(UIPackageItem& item);
 
     /// Parses and checks a description; error names the first problem.
     static std::unique_ptr<UIPackage> Parse(const nlohmann::json& description, std::string& error);

@@ -4,7 +4,13 @@
 
 #include "host/Log.h"
 #include "host/LogFormat.h"
+#include "host/audio/Audio.h"
+#include "host/bundle/Assets.h"
+#include "host/Resources.h"
+#include "host/scene/GameObject.h"
+#include "host/ui/UIPackage.h"
 #include "host/ui/UIToolkitSettings.h"
+#include "host/ui/UITween.h"
 
 namespace Host {
 
@@ -121,10 +127,12 @@ UIRoot& UIRoot::inst() {
 }
 
 void UIRoot::Reset() {
+    UITweens::KillAll();
     auto& slot = RootSlot();
     if (slot) {
         auto old = slot;
         slot.reset();
+        if (AudioSource* src = old->soundSource()) Object::Destroy(src->gameObject());
         auto children = old->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) old->RemoveChild(it->get());
     }
@@ -334,6 +342,70 @@ std::optional<UIPoint> UIRoot::WorldToRoot(float wx, float wy, float wz) const {
     return ScreenToRoot({s.x, static_cast<float>(m_screenH) - s.y});
 }
 
-void UIRoot::Advance(float dt) { UIComponent::Advance(dt); }
+// Sound ---------------------------------------------------------------------
+
+AudioSource* UIRoot::soundSource() const { return m_soundSource.Get(); }
+
+void UIRoot::SetSoundEnabled(bool enabled) {
+    soundEnabled = enabled;
+    ApplySound();
+}
+
+void UIRoot::SetSoundVolume(float volume) {
+    soundVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    ApplySound();
+}
+
+void UIRoot::ApplySound() {
+    AudioSource* src = soundSource();
+    if (!src) return;
+    if (!soundEnabled) {
+        if (src->isPlaying()) src->Stop();
+        return;
+    }
+    float v = std::clamp(soundVolume * m_soundScale, 0.0f, 1.0f);
+    if (src->volume() != v) src->SetVolume(v);
+}
+
+void UIRoot::PlayOneShotSound(const std::string& url, float volumeScale) {
+    if (!soundEnabled || url.empty()) return;
+    std::shared_ptr<AudioClip> clip;
+    if (url.rfind(UIPackage::URL_PREFIX, 0) == 0) {
+        auto* item = UIPackage::GetItemByURL(url);
+        if (item && item->type == UIPackageItem::Type::Sound) clip = item->owner->GetSound(*item);
+    } else {
+        clip = Resources::Load<AudioClip>(url);
+    }
+    if (!clip) {
+        Debug::LogWarningFormat("UI sound '{0}' cannot be played: no such sound", url);
+        return;
+    }
+    PlayOneShotSound(clip, volumeScale);
+}
+
+void UIRoot::PlayOneShotSound(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
+    if (!soundEnabled || !clip || !clip->isValid()) return;
+    AudioSource* src = soundSource();
+    if (!src) {
+        auto* go = GameObject::Create("UI Sound");
+        Object::DontDestroyOnLoad(go);
+        src = go->AddComponent<AudioSource>();
+        m_soundSource = WeakRef<AudioSource>(src);
+    }
+    m_soundScale = std::isfinite(volumeScale) ? std::max(0.0f, volumeScale) : 0.0f;
+    src->Stop();
+    src->SetClip(clip);
+    src->SetLoop(false);
+    src->SetVolume(std::clamp(soundVolume * m_soundScale, 0.0f, 1.0f));
+    src->Play();
+}
+
+void UIRoot::Advance(float dt) {
+    ApplySound();  // the switch and volume may have been written directly
+    // The toolkit's tweens run on the frames of the running root only (a second
+    // root made by a test must not step them twice).
+    if (RootSlot().get() == this) UITweens::Update(dt);
+    UIComponent::Advance(dt);
+}
 
 } // namespace Host

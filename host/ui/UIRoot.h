@@ -14,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "host/scene/Object.h"
 #include "host/ui/UIObject.h"
 
 namespace Host {
 
 class UIWindowBase;
+class AudioClip;
+class AudioSource;
 
 /// The script table attached to a window: the toolkit asks it for the
 /// "DoShowAnimation" / "DoHideAnimation" functions and calls them.
@@ -145,9 +148,24 @@ public:
     /// World point → root-local point through the hit-test camera; none without one.
     std::optional<UIPoint> WorldToRoot(float wx, float wy, float wz) const;
 
-    /// Global sound switch and volume for UI sounds.
+    /// Global sound switch and volume (0..1) of the UI's sounds (button clicks).
+    /// The audio system keeps them equal to its sound switch and sound volume
+    /// (SetSoundEnabled / SetSoundVolume); a plain write takes effect at the
+    /// next Advance.
     bool soundEnabled = true;
     float soundVolume = 1;
+    /// Off stops the UI sound that plays.
+    void SetSoundEnabled(bool enabled);
+    /// Clamped to 0..1; the UI sound that plays follows it.
+    void SetSoundVolume(float volume);
+    /// Plays a sound once on the UI's audio source at soundVolume × volumeScale:
+    /// a "ui://pkg/sound" item of a loaded package or a built-in resource
+    /// path. Nothing while sound is off; an unknown sound is logged. A new
+    /// sound replaces the one playing.
+    void PlayOneShotSound(const std::string& url, float volumeScale = 1);
+    void PlayOneShotSound(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1);
+    /// The UI's audio source (a kept scene object "UI Sound"); null before the first sound.
+    AudioSource* soundSource() const;
 
     void Advance(float dt) override;
 
@@ -171,6 +189,9 @@ private:
     std::map<int, Drag> m_drags;
     EventObserver m_observer;
     UIStageCamera m_camera;
+    void ApplySound();
+    WeakRef<AudioSource> m_soundSource;
+    float m_soundScale = 1;
 };
 
 } // namespace Host

@@ -5,6 +5,7 @@
 // Also: a text dump of the visible tree and the draw list a software renderer
 // paints (each object's screen rectangle, colour and text, in drawing order).
 // Main thread only.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,16 @@ struct UIDrawItem {
     std::string text;
     std::uint32_t color = 0xFFFFFFFFu;
     float alpha = 1;
+    /// Image or loader content, stretched over `rect` and tinted by `color`.
+    std::shared_ptr<Texture2D> texture{};
+    /// Screen rectangle the item is cut to (the views of scrolling ancestors); none: unclipped.
+    std::optional<UIRect> clip{};
+    /// Text kinds: the font size in screen pixels (content scaling applied); 0 otherwise.
+    float fontSize = 0;
+    /// Progress bars: (value - min) / (max - min), clamped to [0, 1]; -1 for other kinds.
+    float progress = -1;
+    /// Graphs holding a visible scene object: its wrapper (drawn in UI order).
+    std::shared_ptr<UISceneObjectWrapper> sceneObject{};
 };
 
 class UITestDriver {
@@ -77,6 +88,9 @@ public:
 
     /// What to paint, back to front (invisible objects left out).
     std::vector<UIDrawItem> DrawList() const;
+    /// The same for any root, without a driver (the renderer's hook; it leaves
+    /// the root's event observer alone).
+    static std::vector<UIDrawItem> DrawItems(const UIRoot& root);
 
 private:
     UIRoot& m_root;

@@ -6,6 +6,7 @@ namespace {
 
 struct Settings {
     bool autoUnload = true;
+    bool bundlePackages = true;
     std::optional<UIToolkitSettings::ContentScale> scale;
     std::string defaultFont;
     std::map<std::string, std::string> fonts;
@@ -21,6 +22,9 @@ Settings& State() {
 
 bool UIToolkitSettings::autoUnloadPackageBundles() { return State().autoUnload; }
 void UIToolkitSettings::SetAutoUnloadPackageBundles(bool unload) { State().autoUnload = unload; }
+
+bool UIToolkitSettings::bundlePackagesEnabled() { return State().bundlePackages; }
+void UIToolkitSettings::SetBundlePackagesEnabled(bool enabled) { State().bundlePackages = enabled; }
 
 std::optional<UIToolkitSettings::ContentScale> UIToolkitSettings::contentScale() { return State().scale; }
 void UIToolkitSettings::SetContentScale(int designResolutionX, int designResolutionY, ScreenMatchMode match) {

@@ -36,6 +36,12 @@ public:
     static bool autoUnloadPackageBundles();
     static void SetAutoUnloadPackageBundles(bool unload);
 
+    /// Whether packages may be added from asset bundles (default true). Off,
+    /// UIPackage::AddPackage(bundle) refuses with a logged warning; packages of
+    /// the built-in resources are added either way.
+    static bool bundlePackagesEnabled();
+    static void SetBundlePackagesEnabled(bool enabled);
+
     /// Content scaling to a design resolution; none until set (1:1).
     static std::optional<ContentScale> contentScale();
     static void SetContentScale(int designResolutionX, int designResolutionY, ScreenMatchMode match);

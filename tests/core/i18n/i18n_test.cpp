@@ -12,6 +12,9 @@
 #include "core/table/TableTestSupport.h"
 #include "host/bundle/AssetBundle.h"
 #include "host/bundle/Packer.h"
+#include "Core/Res/ResBundleTextBackend.h"
+#include "Core/Res/ResCache.h"
+#include "tests/core/res/ResTestSupport.h"
 
 using VornEngine::AppRunModel;
 using VornEngine::Core::AppConfig;
@@ -208,6 +211,137 @@ TEST_F(Localize, ReleaseMissingAssetOrBundleFailsAndCachesNothing) {
     i18n::Initialize(LanguageId::ChineseSimplified, LanguageId::English);  // supported, but no bundle
     EXPECT_THROW(Localization::Get(0, 0), i18nError);
     EXPECT_FALSE(i18n::IsModelLoaded(0));
+}
+
+// Language-bundle loaders that count their use; `bundleLoads` says whether
+// the bundle loads, and a loaded bundle holds the asset "0.txt" only.
+class CountingLanguageBackend : public VornEngine::Core::BundleTextLoader::Backend {
+public:
+    struct Loader : VornEngine::Core::BundleTextLoader {
+        explicit Loader(CountingLanguageBackend& owner) : owner(owner) {}
+        bool LoadSync() override {
+            loaded = owner.bundleLoads;
+            return loaded;
+        }
+        std::shared_ptr<Host::TextAsset> textAsset() const override { return nullptr; }
+        std::shared_ptr<Host::TextAsset> LoadTextAsset(const std::string& name) override {
+            if (!loaded || name != "0.txt") return nullptr;
+            const std::string text = "hello\nworld";
+            return std::make_shared<Host::TextAsset>(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+        }
+        void Unload() override {
+            if (!unloaded) ++owner.unloads;
+            unloaded = true;
+            loaded = false;
+        }
+        CountingLanguageBackend& owner;
+        bool loaded = false;
+        bool unloaded = false;
+    };
+    std::unique_ptr<VornEngine::Core::BundleTextLoader> Allocate(const std::string& resPath) override {
+        ADD_FAILURE() << "a language bundle is opened by bundle name, not by resource path " << resPath;
+        return nullptr;
+    }
+    std::unique_ptr<VornEngine::Core::BundleTextLoader> Allocate(const std::string& bundleName,
+                                                                 const std::string& assetName) override {
+        bundles.push_back(bundleName + "|" + assetName);
+        return std::make_unique<Loader>(*this);
+    }
+    bool bundleLoads = false;
+    int unloads = 0;
+    std::vector<std::string> bundles;
+};
+
+TEST_F(Localize, ReleaseBundleThatFailedIsTriedAgainOnTheNextLookup) {
+    SetRunModel(AppRunModel::Release);
+    auto backend = std::make_shared<CountingLanguageBackend>();
+    VornEngine::Core::BundleTextLoader::SetBackend(backend);
+    EXPECT_THROW(Localization::Get(0, 0), i18nError);
+    EXPECT_THROW(Localization::Get(0, 1), i18nError);
+    // Each lookup opened the bundle anew and released what it opened; the
+    // repeated failure is logged once.
+    EXPECT_EQ(backend->bundles, (std::vector<std::string>{"language/english|", "language/english|"}));
+    EXPECT_EQ(backend->unloads, 2);
+    EXPECT_EQ(log.errors(), (std::vector<std::string>{"i18n: language bundle 'language/english' did not load"}));
+    EXPECT_FALSE(i18n::IsModelLoaded(0));
+
+    backend->bundleLoads = true;  // the bundle is in place now
+    log.Clear();
+    EXPECT_EQ(Localization::Get(0, 1), "world");
+    EXPECT_EQ(Localization::Get(0, 0), "hello");
+    EXPECT_EQ(backend->bundles.size(), 3u);  // opened once more, then kept
+    EXPECT_EQ(backend->unloads, 2);
+    EXPECT_TRUE(log.errors().empty());
+    i18n::Dispose();
+    EXPECT_EQ(backend->unloads, 3);  // every loader handed out was released
+}
+
+TEST_F(Localize, ReleaseMissingAssetReleasesTheBundleAndLogs) {
+    SetRunModel(AppRunModel::Release);
+    auto backend = std::make_shared<CountingLanguageBackend>();
+    backend->bundleLoads = true;
+    VornEngine::Core::BundleTextLoader::SetBackend(backend);
+    EXPECT_THROW(Localization::Get(5, 0), i18nError);
+    EXPECT_EQ(backend->unloads, 1);
+    EXPECT_EQ(log.errors(), std::vector<std::string>{
+                                "i18n: language bundle 'language/english' did not load or has no text asset '5.txt'"});
+    EXPECT_EQ(Localization::Get(0, 0), "hello");  // other models still load
+    i18n::Dispose();
+    EXPECT_EQ(backend->bundles.size(), static_cast<std::size_t>(backend->unloads));
+}
+
+TEST_F(Localize, ReleaseBundleInstalledAfterAFailureIsReadWithoutDispose) {
+    SetRunModel(AppRunModel::Release);
+    EXPECT_THROW(Localization::Get(0, 0), i18nError);  // no bundle files at all yet
+    EXPECT_EQ(Host::AssetBundle::FindLoaded("language/english"), nullptr);
+    PackLanguages({{"language/english", {{"0.txt", "late\nbut here"}}}});
+    EXPECT_EQ(Localization::Get(0, 1), "but here");
+    EXPECT_NE(Host::AssetBundle::FindLoaded("language/english"), nullptr);
+    i18n::Dispose();
+    EXPECT_EQ(Host::AssetBundle::FindLoaded("language/english"), nullptr);
+}
+
+// Through the resource system, as start-up installs it: a language bundle
+// that fails gives back every record it took (its dependency's too) at once,
+// not only at Dispose, and is opened again by the next lookup.
+class ReleaseLanguageRecords : public ResTest::ResFixture {
+protected:
+    void SetUp() override {
+        ResFixture::SetUp();
+        m_oldRunModel = VornEngine::App::runModel;
+        VornEngine::App::runModel = AppRunModel::Release;
+        TableTest::ResetTablesAndTexts();
+        TestSupport::ScratchApplication::Write(app.resources() / "Config" / "AppConfig.json", "{\"supportedLanuages\": [10]}");
+        i18n::Initialize(LanguageId::English, LanguageId::English);
+        VornEngine::Core::ResBundleTextBackend::Install();
+    }
+    void TearDown() override {
+        TableTest::ResetTablesAndTexts();
+        VornEngine::Core::ResBundleTextBackend::Uninstall();
+        VornEngine::App::runModel = m_oldRunModel;
+        ResFixture::TearDown();
+    }
+    void PackEnglish() {
+        Pack({{"language/english", Bundle({"common/fonts"}, {"0.txt"})}, {"common/fonts", Bundle({})}});
+    }
+
+private:
+    AppRunModel m_oldRunModel = AppRunModel::Develop;
+};
+
+TEST_F(ReleaseLanguageRecords, AFailedBundleKeepsNoRecordAndIsOpenedAgain) {
+    PackEnglish();
+    std::filesystem::remove(app.bundleRoot() / "language" / "english");
+    EXPECT_THROW(Localization::Get(0, 0), i18nError);
+    EXPECT_EQ(VornEngine::Core::ResCache::Count(), 0u);  // the dependency's record is given back too
+    EXPECT_THROW(Localization::Get(0, 0), i18nError);
+    EXPECT_EQ(VornEngine::Core::ResCache::Count(), 0u);
+
+    PackEnglish();  // the bundle is back
+    EXPECT_EQ(Localization::Get(0, 0), "0.txt text");
+    EXPECT_GT(VornEngine::Core::ResCache::Count(), 0u);
+    i18n::Dispose();
+    EXPECT_EQ(VornEngine::Core::ResCache::Count(), 0u);
 }
 
 TEST(LanguageIds, FixedNumbersAndNames) {

@@ -159,6 +159,19 @@ public:
         m_cv.wait(lock, [&] { return m_shutdown || !m_items.empty(); });
         --m_waiting;
         if (m_shutdown) return 0;
+        return TakeItem(buffer, size, error);
+    }
+    // Like the real socket: what is already injected, else WouldBlock.
+    int TryReceive(std::uint8_t* buffer, int size, std::string& error) override {
+        std::unique_lock lock(m_mutex);
+        if (m_shutdown) return 0;
+        if (m_items.empty()) return WouldBlock;
+        return TakeItem(buffer, size, error);
+    }
+
+private:
+    // The next injected item for a receive (m_mutex held, m_items not empty).
+    int TakeItem(std::uint8_t* buffer, int size, std::string& error) {
         Item& item = m_items.front();
         if (item.kind == Item::Close) {
             m_items.pop_front();
@@ -180,6 +193,8 @@ public:
         m_cv.notify_all();
         return static_cast<int>(n);
     }
+
+public:
     void SendAsync(std::vector<std::uint8_t> bytes, unsigned flags, SocketCompletion done) override {
         std::lock_guard lock(m_mutex);
         m_batches.push_back(Batch{std::move(bytes), flags, std::move(done), false});

@@ -10,10 +10,26 @@
 #include <thread>
 #include <vector>
 
+#include "Core/Log/Logger.h"
 #include "Core/Net/SocketEventArgs.h"
 #include "host/scene/Engine.h"
 
 namespace NetTest {
+
+/// Puts the client's global log switch back as it was when the scope began
+/// (tests here switch it on; tests elsewhere expect it as they found it).
+class LogSwitchScope {
+public:
+    LogSwitchScope() : m_was(VornEngine::Core::Logger::logEnabled()) {}
+    ~LogSwitchScope() {
+        if (VornEngine::Core::Logger::logEnabled() != m_was) VornEngine::Core::Logger::Initialize(m_was);
+    }
+    LogSwitchScope(const LogSwitchScope&) = delete;
+    LogSwitchScope& operator=(const LogSwitchScope&) = delete;
+
+private:
+    bool m_was;
+};
 
 using VornEngine::Core::SocketEventArgs;
 using VornEngine::Core::SocketException;

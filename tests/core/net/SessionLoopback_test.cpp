@@ -49,6 +49,7 @@ std::vector<std::uint8_t> Encoded(const google::protobuf::Message& message) {
 
 class SessionLoopbackConcurrency : public ::testing::Test {
 protected:
+    NetTest::LogSwitchScope logSwitch;
     void SetUp() override {
         VornEngine::Core::Logger::Initialize(true);
         TCPSessionService::Clear();
@@ -370,6 +371,7 @@ TEST_F(SessionLoopbackConcurrency, IPv6LoopbackConnectsByAddressAndByName) {
 
 // Pacing as the server sees it, on the engine's real clock.
 TEST(SessionPacingLoopbackConcurrency, TheServerSeesBurstsOfAtMost15360BytesAnIntervalApart) {
+    NetTest::LogSwitchScope logSwitch;
     VornEngine::Core::Logger::Initialize(true);
     TCPSessionService::Clear();
     Host::Net::Transport::Set(nullptr);

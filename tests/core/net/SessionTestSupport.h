@@ -13,6 +13,7 @@
 #include "Core/Net/TCPSessionService.h"
 #include "host/scene/Engine.h"
 #include "tests/core/net/FakeTransport.h"
+#include "tests/core/net/NetTestSupport.h"
 #include "tests/host/util/LogCapture.h"
 
 namespace NetTest {
@@ -27,6 +28,7 @@ public:
 
 class SessionTest : public ::testing::Test {
 protected:
+    LogSwitchScope logSwitch;
     using TCPSession = VornEngine::Core::TCPSession;
     using TCPSessionService = VornEngine::Core::TCPSessionService;
 

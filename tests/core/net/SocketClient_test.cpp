@@ -35,6 +35,8 @@ using VornEngine::Core::SocketState;
 
 class SocketClientTest : public ::testing::Test {
 protected:
+    // First, so the switch goes back after everything else is gone.
+    NetTest::LogSwitchScope logSwitch;
     // The client's logging is decided when it is made, by the global switch
     // of that moment: switch it on first.
     void SetUp() override {
@@ -214,6 +216,43 @@ TEST_F(SocketClientTest, EveryPackOfOneReadIsHandedOverInTheSameFrame) {
     Tick();
     ASSERT_EQ(events.events().size(), 4u);
     EXPECT_EQ(events.events()[3].socketPack->cmd, 4);
+}
+
+// Bytes that keep arriving are read many times in a row before the receive
+// thread would wait: all their packs still come in order, none is held back
+// once the thread waits for more, and a bad length after them comes last.
+TEST_F(SocketClientTest, PacksOfManyReadsInARowAllArriveInOrderAndBeforeAFailure) {
+    auto socket = Connected();
+    constexpr int FRAMES = 3000;  // about 60 reads of 4096 bytes
+    Bytes bytes;
+    for (int i = 0; i < FRAMES; ++i) {
+        const Bytes f = Frame(i, 1000 + i, Bytes(64, static_cast<std::uint8_t>(i)));
+        bytes.insert(bytes.end(), f.begin(), f.end());
+    }
+    events.Clear();
+    ASSERT_TRUE(socket->InjectReceive(bytes));
+    Tick();
+    auto seen = events.events();
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(FRAMES));
+    for (int i = 0; i < FRAMES; ++i) {
+        const auto& pack = seen[static_cast<std::size_t>(i)].socketPack;
+        ASSERT_EQ(pack->cmd, i);
+        ASSERT_EQ(pack->sessionId, 1000 + i);
+        ASSERT_EQ(*pack->data(), Bytes(64, static_cast<std::uint8_t>(i)));
+    }
+
+    events.Clear();
+    bytes.insert(bytes.end(), {8, 0, 0, 0, 'T', 'V', 'K', 'G', 1, 0, 0, 0, 1, 0, 0, 0});
+    socket->InjectReceive(bytes, false);
+    ASSERT_TRUE(NetTest::StepUntil(engine, [&] {
+        client->Update();
+        return events.Count(SocketState::Disconnected) > 0;
+    }));
+    seen = events.events();
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(FRAMES) + 1);
+    for (int i = 0; i < FRAMES; ++i) ASSERT_EQ(seen[static_cast<std::size_t>(i)].socketPack->cmd, i);
+    EXPECT_EQ(seen.back().socketState, SocketState::Disconnected);
+    EXPECT_EQ(seen.back().exception, SocketException::Receive);
 }
 
 TEST_F(SocketClientTest, TheBudgetIsFifteenSecondsOfFrameTime) {

@@ -142,6 +142,49 @@ TEST(SocketReceiver, AnySplitOfAStreamGivesTheSamePacks) {
     }
 }
 
+// Batches of every frame size the receive thread meets: many empty frames per
+// read (more than one batch holds), small ones, bodies just inside and just
+// outside the shared buffer's limit, and bodies longer than a read.
+struct BatchSizes {
+    const char* name;
+    std::size_t body;
+    int frames;
+};
+
+class SocketReceiverBatches : public ::testing::TestWithParam<BatchSizes> {};
+
+TEST_P(SocketReceiverBatches, GiveEveryFrameInOrderAndNoBatchBeyondItsLimit) {
+    Bytes stream;
+    for (int i = 0; i < GetParam().frames; ++i) {
+        const Bytes f = Frame(i, 7 * i, Bytes(GetParam().body, static_cast<std::uint8_t>(i)));
+        stream.insert(stream.end(), f.begin(), f.end());
+    }
+    SocketReceiver receiver;
+    int next = 0;
+    for (std::size_t at = 0; at < stream.size(); at += 4096) {
+        receiver.Push(stream.data() + at, static_cast<std::int32_t>(std::min<std::size_t>(4096, stream.size() - at)));
+        while (auto batch = receiver.TakeBatch()) {
+            ASSERT_GE(batch->size(), 1u);
+            ASSERT_LE(batch->size(), VornEngine::Core::PackBatch::MAX_PACKS);
+            for (std::size_t i = 0; i < batch->size(); ++i, ++next) {
+                const auto pack = VornEngine::Core::PackBatch::Share(batch, i);
+                ASSERT_EQ(pack->cmd, next);
+                ASSERT_EQ(pack->sessionId, 7 * next);
+                ASSERT_EQ(*pack->data(), Bytes(GetParam().body, static_cast<std::uint8_t>(next)));
+            }
+        }
+    }
+    EXPECT_EQ(next, GetParam().frames);
+    EXPECT_EQ(receiver.held(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SocketReceiverBatches,
+                         ::testing::Values(BatchSizes{"Empty", 0, 2000}, BatchSizes{"SixtyFour", 64, 2000},
+                                           BatchSizes{"AtTheSmallLimit", 1024, 200},
+                                           BatchSizes{"JustAboveTheSmallLimit", 1025, 200},
+                                           BatchSizes{"LongerThanARead", 5000, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SocketReceiver, AnyMagicIsAccepted) {
     SocketReceiver receiver;
     Push(receiver, Frame(202, 0, {1}, "XXXX"));

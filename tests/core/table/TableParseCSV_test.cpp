@@ -337,4 +337,54 @@ TEST_F(TableParseCSVFetch, DevelopMissingFileFailsTheParseWithoutAMessage) {
     EXPECT_TRUE(log.errors().empty());
 }
 
+// A loose file large enough to be read in several parts gives exactly the
+// rows of the same text handed over directly: no line is lost or doubled
+// where the parts meet.
+TEST_F(TableParseCSVFetch, LargeLooseFileReadsLikeTheTextItself) {
+    std::string text = "\xEF\xBB\xBFid,level,name\r\n";
+    for (int i = 0; text.size() < (std::size_t(5) << 20); ++i)
+        text += std::to_string(i) + "," + std::to_string(i % 97) + ",\"name " + std::to_string(i * 7) + "\"\r\n";
+    WriteTable("Large", text);
+    TableParseCSV fromFile("Large");
+    EXPECT_EQ(fromFile.content(), std::string_view(text).substr(3));  // the mark is skipped
+    const auto rows = fromFile.ParseArray<PairRow>();
+    const auto expected = TableParseCSV("Large", text.substr(3)).ParseArray<PairRow>();
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i]->id, expected[i]->id) << i;
+        ASSERT_EQ(rows[i]->level, expected[i]->level) << i;
+        ASSERT_EQ(rows[i]->name, expected[i]->name) << i;
+    }
+    EXPECT_EQ(rows.back()->id, static_cast<std::int32_t>(rows.size()) - 1);
+}
+
+// UTF-16 and UTF-32 files are decoded as FileReadAllText decodes them.
+TEST_F(TableParseCSVFetch, DevelopDecodesWideTextFiles) {
+    const std::string utf8 = "id,level,name\r\n1,2,\xC3\xA9t\xC3\xA9\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("id,level,name\r\n1,2,")) utf16 += std::string{c, '\0'};
+    utf16 += std::string("\xE9\0t\0\xE9\0\r\0\n\0", 10);
+    WriteTable("Wide", utf16);
+    const auto rows = TableParseCSV("Wide").ParseArray<PairRow>();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->level, 2);
+    EXPECT_EQ(rows[0]->name, "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(TableParseCSV("Wide").content(), utf8);
+}
+
+TEST_F(TableParseCSVFetch, DevelopMarkOnlyFileIsTheEmptyText) {
+    WriteTable("MarkOnly", "\xEF\xBB\xBF");
+    TableParseCSV reader("MarkOnly");
+    EXPECT_TRUE(reader.content().empty());
+    EXPECT_THROW(reader.ParseArray<PairRow>(), TableParseError);
+    EXPECT_TRUE(log.errors().empty());
+}
+
+TEST_F(TableParseCSVFetch, DevelopFolderInPlaceOfTheFileIsTheEmptyText) {
+    std::filesystem::create_directories(tableDir() / "Folder.csv");
+    TableParseCSV reader("Folder");
+    EXPECT_TRUE(reader.content().empty());
+    EXPECT_THROW(reader.ParseArray<PairRow>(), TableParseError);
+}
+
 } // namespace

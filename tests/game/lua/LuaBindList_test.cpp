@@ -71,7 +71,13 @@ TEST(LuaBindList, FixedOrderOfTheClientsModules) {
     EXPECT_EQ(tavik[46], "AppointTable");
     EXPECT_EQ(tavik.back(), "MapUIBase");
     auto ui = NamesIn(list, "UIToolkit");
-    ASSERT_FALSE(ui.empty());
+    // 41 toolkit classes, the client's two, 13 toolkit delegates, the client's one.
+    ASSERT_EQ(ui.size(), 41u + 2u + 13u + 1u);
+    EXPECT_EQ(ui.front(), "EventContext");
+    EXPECT_EQ(ui[35], "TweenPropType");
+    EXPECT_EQ(ui[36], "PickerList");
+    EXPECT_EQ(ui[37], "ObjectDragDropManager");
+    EXPECT_EQ(ui[42], "Window");
     EXPECT_EQ(ui.back(), "PickerListItemChange");
 }
 
@@ -81,7 +87,7 @@ TEST(LuaBindList, BindsWhatIsBuiltAndLogsTheCost) {
     VornEngine::Core::LuaBinder::Bind(state, TavikGame::LuaGenerate::ProductionBindList());
     const auto& registry = state.registry();
     // Only modules that received a registration are opened.
-    EXPECT_EQ(registry.modules, (std::vector<std::string>{"", "VornEngine", "VornEngine.Core"}));
+    EXPECT_EQ(registry.modules, (std::vector<std::string>{"", "UIToolkit", "VornEngine", "VornEngine.Core"}));
     const auto* logUser = registry.Find("VornEngine.Core.LogUser");
     ASSERT_NE(logUser, nullptr);
     EXPECT_EQ(logUser->kind, Host::Lua::EntryKind::Class);
@@ -115,7 +121,9 @@ TEST(LuaBindList, RegistersTheDelegateConstructorsOfTheBuiltHostTypes) {
     std::vector<std::string> core;
     for (const auto& e : registry.entries)
         if (e.module == "VornEngine.Core") core.push_back(e.name);
-    EXPECT_EQ(core, (std::vector<std::string>{"LogUser", "TCPSessionServiceEventCallabck",
+    EXPECT_EQ(core, (std::vector<std::string>{"SocketPack", "TCPSession", "TCPSessionService",
+                                              "TCPSessionServiceBuiltIn", "AudioSystem", "AudioAsset", "LogUser",
+                                              "TCPSessionServiceEventCallabck",
                                               "TCPSessionServiceBuiltInEventCallabck"}));
 
     state.DoString("ran = {} t = { name = 't' } "

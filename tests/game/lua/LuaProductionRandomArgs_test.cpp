@@ -3,6 +3,9 @@
 // Run under AddressSanitizer and UndefinedBehaviorSanitizer as well.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Core/App/App.h"
 #include "Core/Lua/LuaBinder.h"
 #include "Scripts/LuaGenerate/LuaBindList.h"
@@ -11,9 +14,29 @@
 #include "host/lua/LuaState.h"
 #include "host/scene/Engine.h"
 #include "host/scene/GameObject.h"
+#include "host/ui/UIRoot.h"
+#include "host/ui/UITween.h"
 #include "support/LuaRandomCalls.h"
 
 namespace {
+
+// The texts of host exceptions that random arguments provoke: each names
+// what was refused; none is a crash.
+const std::vector<std::string>& HostTexts() {
+    static const std::vector<std::string> texts = {
+        R"(^\[Audio\] .+$)",
+        R"(^SocketPack -?\d+: .+$)",
+        R"(^(TCPSession\.Send|TCPSessionService\.Broadcast): a SocketPack expected, got nil$)",
+        R"(^VornEngine\.Core\.AudioSystem\.\w+: the player is not available to scripts$)",
+        R"(^AddChild: .+$)",
+        R"(^(ReturnObject|AddEventListener|EventListener): .+$|^a listener function expected, got nil$)",
+        R"(^EventListener\.\w+: its object is gone$)",
+        R"(^UIToolkit\.\w+(\.\w+)?: .+$)",
+        R"(^TCPSession: .+$|^TCPSessionService: .+$)",
+        R"(^the object is not held by the UI tree$)",
+    };
+    return texts;
+}
 
 TEST(LuaProductionRandomArgs, EveryBoundMemberRefusesBadArgumentsWithScriptErrors) {
     Host::Debug::SetStderrEnabled(false);  // Debug.Log of random values
@@ -31,12 +54,28 @@ TEST(LuaProductionRandomArgs, EveryBoundMemberRefusesBadArgumentsWithScriptError
     engine.Step(0.02f);
     state.DoString(R"(
         liveApp = VornEngine.App.Instance
-        pool = { n = 24,
+        local ui = UIToolkit
+        local panel = ui.Component.New()
+        local list = ui.List.New()
+        panel:AddChild(list)
+        local win = ui.Window.New()
+        win.contentPane = ui.Component.New()
+        pool = { n = 49,
             nil, true, false, 0, -1, 2.9, 0/0, 1/0, -1/0, 1e300, "", "12", "a\0b", {}, function() end,
             Vector3(1, 2, 3), 9007199254740993LL, deadApp, liveApp, VornEngine.App.runModel,
             VornEngine.AppBehaviourCallback(function() end),
             VornEngine.Core.TCPSessionServiceEventCallabck(function() end),
-            VornEngine.Core.LogUser, VornEngine }
+            VornEngine.Core.LogUser, VornEngine,
+            -- transport and audio
+            VornEngine.Core.SocketPack.New(7), VornEngine.Core.SocketPack.New(7, 3, "abcd"),
+            VornEngine.Core.SocketPack.New(7, 2), VornEngine.Core.TCPSessionServiceBuiltIn.Connected,
+            VornEngine.Core.AudioAsset.New(), VornEngine.Core.AudioSystem.Instance, Vector2(3, 4), Color(1, 0, 0, 1),
+            -- the UI toolkit
+            panel, list, win, ui.Button.New(), ui.TextInput.New(), ui.Image.New(), ui.Loader.New(),
+            ui.Tweens.To(0, 1, 1), ui.TweenValue.New(1, 2), ui.RelationType.Width, ui.EaseType.Linear,
+            ui.TweenPropType.Alpha, ui.TextFormat.New(), panel.relations, list.itemPool, panel.displayObject,
+            ui.EventCallback(function() end), ui.ListItemRenderer(function() end),
+            ui.ComboBox.New(), ui.MovieClip.New(), ui.Graph.New() }
     )");
     ASSERT_TRUE(state.Eval<bool>(
         "return liveApp ~= nil and VornEngine.App.__eq(deadApp, nil) and not rawequal(deadApp, liveApp)"));
@@ -44,17 +83,27 @@ TEST(LuaProductionRandomArgs, EveryBoundMemberRefusesBadArgumentsWithScriptError
     // Start-up and shutdown of the whole framework are not random-call material.
     TestSupport::RandomCallResult result =
         TestSupport::RunRandomCalls(state, {"VornEngine.App.AppRun", "VornEngine.App.AppQuit",
-                                            "VornEngine.ComponentSingleton_VornEngine_App.Dispose"});
+                                            "VornEngine.ComponentSingleton_VornEngine_App.Dispose",
+                                            "VornEngine.ComponentSingleton_VornEngine_Core_TCPSession.Dispose",
+                                            "VornEngine.ComponentSingleton_VornEngine_Core_AudioSystem.Dispose",
+                                            // network connections are not random-call material either
+                                            "VornEngine.Core.TCPSession.Connecte"});
     EXPECT_GT(result.calls, 500);
     EXPECT_FALSE(result.errors.empty());
     int bad = 0;
     for (const std::string& text : result.errors) {
-        if (TestSupport::IsRuntimeErrorForm(text)) continue;
+        if (TestSupport::IsRuntimeErrorForm(text, HostTexts())) continue;
         ADD_FAILURE() << "unexpected error text: " << text;
         if (++bad > 20) break;
     }
     state.GC(LUA_GCCOLLECT, 0);
     EXPECT_TRUE(state.Eval<bool>("return VornEngine.App.Instance == liveApp"));
+    EXPECT_EQ(state.Eval<int>("return VornEngine.Core.SocketPack.New(9, 2).errorCode"), 2);
+    EXPECT_EQ(state.Eval<int>("local c = UIToolkit.Component.New() c:AddChild(UIToolkit.Button.New()) "
+                              "return c.numChildren"),
+              1);
+    Host::UITweens::KillAll();
+    Host::UIRoot::Reset();
     Host::Debug::SetStderrEnabled(true);
 }
 

@@ -178,6 +178,41 @@ TEST_P(PosixTransportConcurrency, ReceiveGivesBytesThenZeroAfterThePeersFin) {
     socket->Close();
 }
 
+// TryReceive answers at once: WouldBlock while nothing waits, then the bytes,
+// then 0 once the peer's FIN has been read.
+TEST_P(PosixTransportConcurrency, TryReceiveNeverWaitsForBytes) {
+    FakeGameServer server(Options());
+    auto socket = ConnectTo(server);
+    ASSERT_TRUE(server.WaitForConnections(1));
+    std::uint8_t buffer[4096];
+    std::string error;
+    EXPECT_EQ(socket->TryReceive(buffer, sizeof buffer, error), Host::Net::ITcpSocket::WouldBlock);
+    EXPECT_TRUE(socket->Connected());
+
+    // Polls until the answer is not WouldBlock (bounded; the bytes travel
+    // through the real loopback).
+    const auto next = [&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int n = Host::Net::ITcpSocket::WouldBlock;
+        while ((n = socket->TryReceive(buffer, sizeof buffer, error)) == Host::Net::ITcpSocket::WouldBlock &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return n;
+    };
+    ASSERT_TRUE(server.Write({1, 2, 3}));
+    std::vector<std::uint8_t> got;
+    while (got.size() < 3) {
+        const int n = next();
+        ASSERT_GT(n, 0) << error;
+        got.insert(got.end(), buffer, buffer + n);
+    }
+    EXPECT_EQ(got, (std::vector<std::uint8_t>{1, 2, 3}));
+    server.CloseFin();
+    EXPECT_EQ(next(), 0);
+    EXPECT_FALSE(socket->Connected());
+    socket->Close();
+}
+
 TEST_P(PosixTransportConcurrency, ShutdownUnblocksAReceive) {
     FakeGameServer server(Options());
     auto socket = ConnectTo(server);

@@ -12,6 +12,7 @@
 #include "host/scene/Engine.h"
 #include "host/scene/GameObject.h"
 #include "host/scene/Transform.h"
+#include "host/ui/UIRoot.h"
 #include "tests/host/scene/SceneTestSupport.h"
 
 namespace {
@@ -22,6 +23,7 @@ using Json = nlohmann::ordered_json;
 class DrawListTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        UIRoot::Reset();  // no windows left by other tests over these frames
         SystemInfo::SetSupportsInstancing(true);
         camGo = GameObject::Create("Main Camera");
         cam = camGo->AddComponent<Camera>();

@@ -22,6 +22,7 @@
 #include "host/scene/Engine.h"
 #include "host/scene/GameObject.h"
 #include "host/scene/Transform.h"
+#include "host/ui/UIRoot.h"
 #include "support/TempDir.h"
 #include "tests/host/scene/SceneTestSupport.h"
 
@@ -47,6 +48,7 @@ protected:
     };
 
     void SetUp() override {
+        UIRoot::Reset();  // no windows left by other tests over these frames
         SystemInfo::SetSupportsInstancing(true);
         GameObject* camGo = GameObject::Create("Main Camera");
         cam = camGo->AddComponent<Camera>();

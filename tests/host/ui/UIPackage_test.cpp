@@ -190,3 +190,22 @@ TEST_F(UIPackageBundleTest, BundleWithoutDescriptionIsRefused) {
     EXPECT_EQ(UIPackage::AddPackage(std::shared_ptr<AssetBundle>()), nullptr);
     EXPECT_EQ(errors.size(), 2u);
 }
+
+TEST_F(UIPackageBundleTest, WithBundlePackagesOffOnlyBuiltInPackagesAreAdded) {
+    UIToolkitSettings::SetBundlePackagesEnabled(false);
+    std::vector<std::string> warnings;
+    int id = Debug::AddLogMessageHandler([&](const std::string& text, const std::string&, LogType type) {
+        if (type == LogType::Warning) warnings.push_back(text);
+    });
+    auto bundle = PackAndLoad();
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(UIPackage::AddPackage(bundle), nullptr);
+    EXPECT_FALSE(UIPackage::GetByName("tiny"));
+    EXPECT_TRUE(bundle->isLoaded()) << "the refused bundle is left as it was";
+    EXPECT_TRUE(UIPackage::AddPackage("UI/init/init")) << "built-in packages are added either way";
+    Debug::RemoveLogMessageHandler(id);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("ui/tiny"), std::string::npos);
+    UIToolkitSettings::SetBundlePackagesEnabled(true);
+    EXPECT_TRUE(UIPackage::AddPackage(bundle));
+}

@@ -11,6 +11,8 @@
 #include "host/Application.h"
 #include "host/TypeName.h"
 #include "host/tween/TweenSettings.h"
+#include "host/ui/UIObject.h"
+#include "host/ui/UIStageUpdater.h"
 #include "host/ui/UIToolkitSettings.h"
 
 namespace VornEngine {
@@ -76,6 +78,11 @@ void App::AppRun() {
     Host::UIToolkitSettings::SetDefaultFont("Helvetica Condensed");
     Host::UIToolkitSettings::RegisterFont("ROSENROT", "Rosenrot");
     Host::UIToolkitSettings::SetLoaderExtension<WindowUI::IconLoader>();
+    Host::UIObjectFactory::RegisterLoaderType<WindowUI::IconLoader>();
+    // Script UI packages come from bundles except in Develop; built-in packages load in every run model.
+    Host::UIToolkitSettings::SetBundlePackagesEnabled(runModel != AppRunModel::Develop);
+    // The UI (its transitions, tweens and window updates) advances with every engine frame.
+    if (!gameObject()->GetComponent<Host::UIStageUpdater>()) gameObject()->AddComponent<Host::UIStageUpdater>();
 
     // 5. Tween library: recycle tweens by default, safe mode, default logging.
     Host::TweenSettings::Init(true, true, Host::TweenLogBehaviour::Default);

@@ -9,6 +9,7 @@
 #include "host/Log.h"
 #include "host/Time.h"
 #include "host/TypeName.h"
+#include "host/ui/UIRoot.h"
 
 HOST_TYPE_NAME(VornEngine::Core::AudioSystem, "VornEngine.Core.AudioSystem");
 HOST_TYPE_NAME(VornEngine::ComponentSingleton<VornEngine::Core::AudioSystem>,
@@ -26,8 +27,6 @@ constexpr const char* kSoundVolume = "System_soundVolume";
 struct Hooks {
     std::function<std::optional<std::string>(int)> lookup;
     std::function<void()> mapCheck;
-    bool uiSound = true;
-    float uiVolume = 1;
 };
 
 Hooks& TheHooks() {
@@ -732,7 +731,7 @@ void AudioSystem::SetIsSound(bool value) {
     _IsSound = value;
     if (m_2d) m_2d->PauseSoundAll(!value);
     if (m_3d) m_3d->PauseSoundAll(!value);
-    TheHooks().uiSound = value;
+    Host::UIRoot::inst().SetSoundEnabled(value);  // the UI's click sounds follow the switch
     if (value) {
         if (TheHooks().mapCheck) TheHooks().mapCheck();
     } else if (m_map) {
@@ -767,7 +766,7 @@ void AudioSystem::ApplySoundVolume() {
     if (m_2d) m_2d->SetSoundVolume(v);
     if (m_3d) m_3d->SetSoundVolume(v);
     if (m_map) m_map->SetSoundVolume(v);
-    TheHooks().uiVolume = v;
+    Host::UIRoot::inst().SetSoundVolume(v);
 }
 
 void AudioSystem::SaveAudioSystem(int isMusic, int isSound, int musicVolume, int soundVolume) {
@@ -843,7 +842,7 @@ std::optional<std::string> AudioSystem::LookupSound(int soundId) {
 }
 
 void AudioSystem::SetMapSoundCheck(std::function<void()> check) { TheHooks().mapCheck = std::move(check); }
-bool AudioSystem::uiSoundEnabled() { return TheHooks().uiSound; }
-float AudioSystem::uiSoundVolume() { return TheHooks().uiVolume; }
+bool AudioSystem::uiSoundEnabled() { return Host::UIRoot::inst().soundEnabled; }
+float AudioSystem::uiSoundVolume() { return Host::UIRoot::inst().soundVolume; }
 
 } // namespace VornEngine::Core

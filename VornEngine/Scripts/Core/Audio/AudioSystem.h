@@ -289,7 +289,7 @@ public:
     static std::optional<std::string> LookupSound(int soundId);
     /// Run when sound is switched on (the world map re-checks its loops); empty by default.
     static void SetMapSoundCheck(std::function<void()> check);
-    /// The UI toolkit's own sound switch and volume (kept here until the toolkit owns it).
+    /// The UI toolkit's sound switch and volume (Host::UIRoot), which IsSound and the sound volume drive.
     static bool uiSoundEnabled();
     static float uiSoundVolume();
 

@@ -95,11 +95,18 @@ public:
     }
 
 private:
-    std::vector<T> m_consume;  // consumer side, read from m_head on
+    // The two sides live on cache lines of their own: the consumer moves
+    // m_head with every item it takes while producers append, and sharing a
+    // line would make every append and every take pull it across cores.
+    static constexpr std::size_t LINE = 128;  // a cache line and the neighbour its prefetcher pairs it with
+
+    alignas(LINE) std::vector<T> m_consume;  // consumer side, read from m_head on
     std::size_t m_head = 0;
-    std::vector<T> m_produce;  // producer side, under m_lock
+    alignas(LINE) std::vector<T> m_produce;  // producer side, under m_lock
     std::atomic<std::size_t> m_produceCount{0};
     std::mutex m_lock;
+    // (The queue's size is a multiple of LINE, so what follows it in its
+    // owner starts on a line of its own as well.)
 };
 
 } // namespace VornEngine::Core

@@ -1,5 +1,6 @@
 #include "Core/Net/PackBatch.h"
 
+#include <bit>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -14,23 +15,30 @@ namespace {
 
 // Blocks of one size (a batch with its shared-pointer control block), kept
 // for reuse; any other size goes straight to the heap.
+//
+// A block is freed by whichever thread drops the last pack of its batch
+// (normally the main thread, one block at a time) and taken again by a
+// receive thread. The taking side takes a handful of blocks at once into a
+// stash of its own thread, so it meets the lock once every STASH blocks
+// instead of once per read; the freeing side only appends under the lock.
 class BlockPool {
 public:
     static constexpr std::size_t LIMIT = 1024;
+    static constexpr std::size_t STASH = 32;
 
-    void* Take(std::size_t size) {
-        {
-            std::lock_guard lock(m_mutex);
-            if (size == m_size && !m_free.empty()) {
-                // The block released longest ago: the least likely to still sit
-                // in the releasing thread's cache.
-                void* block = m_free.front();
-                m_free.pop_front();
-                return block;
-            }
-            if (m_size == 0) m_size = size;
+    /// Up to `n` blocks of `size` bytes into `out`; how many.
+    std::size_t TakeSome(std::size_t size, void** out, std::size_t n) {
+        std::lock_guard lock(m_mutex);
+        if (m_size == 0) m_size = size;
+        if (size != m_size) return 0;
+        std::size_t got = 0;
+        // The most recently freed first: measured, it beats taking the ones
+        // freed longest ago (which have gone further out of every cache).
+        while (got < n && !m_free.empty()) {
+            out[got++] = m_free.back();
+            m_free.pop_back();
         }
-        return ::operator new(size);
+        return got;
     }
     void Give(void* block, std::size_t size) {
         {
@@ -45,6 +53,10 @@ public:
     std::size_t count() {
         std::lock_guard lock(m_mutex);
         return m_free.size();
+    }
+    std::size_t blockSize() {
+        std::lock_guard lock(m_mutex);
+        return m_size;
     }
     ~BlockPool() {
         for (void* block : m_free) ::operator delete(block);
@@ -61,17 +73,65 @@ BlockPool& Pool() {
     return pool;
 }
 
+// The blocks one thread has taken out of the pool for its next batches. They
+// go back to the pool when the thread ends.
+struct Stash {
+    void* blocks[BlockPool::STASH];
+    std::size_t count = 0;
+    std::size_t size = 0;
+
+    void* Take(std::size_t n) {
+        if (count == 0 || size != n) {
+            Return();
+            count = Pool().TakeSome(n, blocks, BlockPool::STASH);
+            size = n;
+            if (count == 0) return ::operator new(n);
+        }
+        void* block = blocks[--count];
+        // The next block's first lines (the control block and the counts,
+        // which the freeing thread wrote last) start coming over now, while
+        // this batch is filled and the next read waits in the kernel.
+        if (count > 0) {
+            __builtin_prefetch(blocks[count - 1], 1);
+            __builtin_prefetch(static_cast<const char*>(blocks[count - 1]) + 64, 1);
+        }
+        return block;
+    }
+    void Return() {
+        while (count > 0) Pool().Give(blocks[--count], size);
+    }
+    ~Stash() { Return(); }
+};
+
+Stash& ThreadStash() {
+    // The pool is made before the first stash, so it outlives every stash.
+    Pool();
+    thread_local Stash stash;
+    return stash;
+}
+
 template <class T>
 struct PooledAllocator {
     using value_type = T;
     PooledAllocator() = default;
     template <class U>
     PooledAllocator(const PooledAllocator<U>&) {}
-    T* allocate(std::size_t n) { return static_cast<T*>(Pool().Take(n * sizeof(T))); }
+    T* allocate(std::size_t n) { return static_cast<T*>(ThreadStash().Take(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) { Pool().Give(p, n * sizeof(T)); }
     template <class U>
     bool operator==(const PooledAllocator<U>&) const { return true; }
 };
+
+std::int32_t Le32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    return static_cast<std::int32_t>(v);
+}
+
+void PutLe32(std::uint8_t* p, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) p[k] = static_cast<std::uint8_t>(v >> (8 * k));
+}
 
 } // namespace
 
@@ -86,60 +146,50 @@ PackBatch::~PackBatch() {
     for (std::size_t i = m_made; i-- > 0;) Packs()[i].~SocketPack();
 }
 
-namespace {
-void PutLe32(std::uint8_t* p, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) p[k] = static_cast<std::uint8_t>(v >> (8 * k));
-}
-std::int32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                     (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
-}
-} // namespace
-
 void PackBatch::Add(std::int32_t cmd, std::int32_t sessionId, const std::uint8_t* body, std::size_t size) {
     if (full()) throw std::logic_error("PackBatch: no room for another pack");
-    Frame& frame = m_frames[m_count];
-    frame.cmd = cmd;
-    frame.sessionId = sessionId;
-    frame.size = static_cast<std::uint32_t>(size);
-    if (size <= SMALL_BODY && BODY_BYTES - m_bodyUsed >= size + HEADER_BYTES) {
-        // Kept like a frame of a run: a header (only its ids are read back),
-        // then the body.
+    if (size <= SMALL_BODY && byteRoom() >= size + HEADER_BYTES) {
+        // Kept like a frame of a run: a header (its length and ids are read
+        // back), then the body.
         std::uint8_t* at = m_bodies + m_bodyUsed;
         PutLe32(at, static_cast<std::uint32_t>(size + HEADER_BYTES - 4));
         PutLe32(at + 4, 0);
         PutLe32(at + 8, static_cast<std::uint32_t>(cmd));
         PutLe32(at + 12, static_cast<std::uint32_t>(sessionId));
         if (size > 0) std::memcpy(at + HEADER_BYTES, body, size);
-        frame.offset = static_cast<std::uint32_t>(m_bodyUsed);
-        frame.large = false;
         m_bodyUsed += size + HEADER_BYTES;
     } else {
-        if (!m_large) m_large = std::make_unique<std::vector<Bytes>>();
-        frame.offset = static_cast<std::uint32_t>(m_large->size());
-        frame.large = true;
-        m_large->emplace_back(body, body + size);
+        if (!m_large) m_large = std::make_unique<std::vector<Large>>();
+        m_large->push_back(Large{m_count, cmd, sessionId, Bytes(body, body + size)});
     }
     ++m_count;
 }
 
-void PackBatch::AddRun(const std::uint8_t* frames, std::size_t bytes) {
-    if (bytes == 0) return;
-    if (BODY_BYTES - m_bodyUsed < bytes) throw std::logic_error("PackBatch: no room for the run");
+void PackBatch::AddRun(const std::uint8_t* frames, std::size_t bytes, std::size_t count) {
+    if (count == 0 && bytes == 0) return;
+    if (byteRoom() < bytes || packRoom() < count) throw std::logic_error("PackBatch: no room for the run");
     std::memcpy(m_bodies + m_bodyUsed, frames, bytes);
     m_bodyUsed += bytes;
+    m_count += count;
 }
 
 SocketPack& PackBatch::operator[](std::size_t i) {
     if (i >= m_count) throw std::out_of_range("PackBatch: no pack " + std::to_string(i));
     while (m_made <= i) {
-        const Frame& frame = m_frames[m_made];
-        if (frame.large) {
-            new (Packs() + m_made) SocketPack(frame.cmd, frame.sessionId, std::move((*m_large)[frame.offset]));
+        if (m_large && m_nextLarge < m_large->size() && (*m_large)[m_nextLarge].index == m_made) {
+            Large& large = (*m_large)[m_nextLarge++];
+            new (Packs() + m_made) SocketPack(large.cmd, large.sessionId, std::move(large.body));
         } else {
-            const std::uint8_t* kept = m_bodies + frame.offset;
+            // The frames were checked when they joined; the walk never leaves
+            // the bytes in use unless the batch was misused.
+            if (m_bodyUsed - m_walk < HEADER_BYTES) throw std::logic_error("PackBatch: frames and records disagree");
+            const std::uint8_t* kept = m_bodies + m_walk;
+            const auto frameBytes = static_cast<std::size_t>(Le32(kept)) + 4;
+            if (frameBytes < HEADER_BYTES || frameBytes > m_bodyUsed - m_walk)
+                throw std::logic_error("PackBatch: frames and records disagree");
             new (Packs() + m_made) SocketPack(SocketPack::BatchMember{}, Le32(kept + 8), Le32(kept + 12),
-                                              ByteView(kept + HEADER_BYTES, frame.size));
+                                              ByteView(kept + HEADER_BYTES, frameBytes - HEADER_BYTES));
+            m_walk += frameBytes;
         }
         ++m_made;
     }

@@ -267,12 +267,34 @@ void SocketClient::PaceSends() {
 
 void SocketClient::ReceiveLoop(std::shared_ptr<Host::Net::ITcpSocket> socket) {
     std::string failure;
+    // Batches made while more bytes were already waiting in the socket go to
+    // the main thread together: one hand-over per burst (or per
+    // MAX_HELD_BATCHES reads) instead of one per read. Nothing is held back
+    // while the thread waits for bytes: before a read that could block,
+    // everything made so far is handed over.
+    std::vector<std::shared_ptr<PackBatch>> held;
+    held.reserve(MAX_HELD_BATCHES);
+    std::uint64_t heldFrames = 0;
+    const auto handOver = [&] {
+        if (held.empty()) return;
+        m_recDQueue.EnqueueRange(held.begin(), held.end());
+        held.clear();
+        // The receive thread is the only writer of the count.
+        m_framesReceived.store(m_framesReceived.load(std::memory_order_relaxed) + heldFrames,
+                               std::memory_order_release);
+        heldFrames = 0;
+    };
     try {
         for (;;) {
             std::string error;
             // Read straight into the reassembler's buffer, 4096 bytes at most.
             std::uint8_t* room = m_receiver.PrepareWrite(ReceiveCacheSize);
-            const int n = socket->Receive(room, ReceiveCacheSize, error);
+            int n = held.empty() ? Host::Net::ITcpSocket::WouldBlock
+                                 : socket->TryReceive(room, ReceiveCacheSize, error);
+            if (n == Host::Net::ITcpSocket::WouldBlock) {
+                handOver();
+                n = socket->Receive(room, ReceiveCacheSize, error);
+            }
             if (n == 0) {
                 // The peer closed its side (or the teardown shut the socket down).
                 failure = "the connection was closed by the peer";
@@ -286,15 +308,21 @@ void SocketClient::ReceiveLoop(std::shared_ptr<Host::Net::ITcpSocket> socket) {
             // The frames before a bad one come out in a batch of their own
             // first; the next call throws.
             while (std::shared_ptr<PackBatch> batch = m_receiver.TakeBatch()) {
-                const std::size_t frames = batch->size();
-                m_recDQueue.Enqueue(std::move(batch));
-                m_framesReceived.fetch_add(frames, std::memory_order_release);
+                heldFrames += batch->size();
+                held.push_back(std::move(batch));
+                if (held.size() == MAX_HELD_BATCHES) handOver();
             }
         }
     } catch (const std::exception& e) {
         failure = e.what();
     } catch (...) {
         failure = "unknown receive failure";
+    }
+    // Every good frame reaches the main thread before the failure is flagged.
+    try {
+        handOver();
+    } catch (...) {
+        if (failure.empty()) failure = "the received packs could not be handed over";
     }
     timespec cpu{};
     if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) == 0)

@@ -63,6 +63,9 @@ public:
     static constexpr std::int32_t SendMaxSize = 15360;
     /// Minimum frame time between the starts of two send batches, in seconds.
     static constexpr float SendIntervalTime = 0.2f;
+    /// Most batches of received packs the receive thread makes, while bytes
+    /// keep waiting in the socket, before it hands them to the main thread.
+    static constexpr std::size_t MAX_HELD_BATCHES = 16;
 
     /// The connect budget of attempts started from now on (default
     /// ConnectedTimeout). Tests shorten it. Any thread.
@@ -124,8 +127,9 @@ public:
     std::size_t queuedFrameCount() const { return m_sendQueue.size(); }
     /// Whether a receive thread exists (it is joined by the teardown).
     bool hasReceiveThread() const { return m_recThread.joinable(); }
-    /// Frames the receive thread has reassembled since the client was made
-    /// (handed over or not yet). Any thread.
+    /// Frames the receive thread has reassembled and queued for the main
+    /// thread since the client was made (taken over by Update or not yet).
+    /// Any thread.
     std::uint64_t framesReceived() const { return m_framesReceived.load(std::memory_order_acquire); }
     /// Processor time the last receive thread used over its whole run, in
     /// seconds; set when it ends (0 before). Any thread.

@@ -38,11 +38,11 @@ SocketPack::SocketPack(std::int32_t command, std::int32_t session, Bytes body)
 }
 
 SocketPack::SocketPack(std::int32_t command, std::int32_t code)
-    : cmd(command), packType(SocketPackType::Stream), error(true), errorCode(code) {}
+    : cmd(command), packType(SocketPackType::Stream), errorCode(code), error(true) {}
 
 SocketPack::SocketPack(BatchMember, std::int32_t command, std::int32_t session, ByteView body)
     : cmd(command), sessionId(session), packType(UseProto ? SocketPackType::Proto : SocketPackType::Stream),
-      m_data(body), m_hasData(true), m_isReadPack(true) {
+      m_hasData(true), m_isReadPack(true), m_data(body) {
     if (!UseProto) extra().reader = std::make_unique<StreamBodyReader>(m_data.span());
 }
 

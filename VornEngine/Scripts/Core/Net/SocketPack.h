@@ -77,11 +77,11 @@ public:
     /// when it is sent is the result of sending).
     std::int32_t sessionId = 0;
     SocketPackType packType = SocketPackType::Stream;
+    std::int32_t errorCode = 0;
     /// True in every new pack; set on delivery by the session's session-id
     /// check; scripts may set it too.
     bool valid = true;
     bool error = false;
-    std::int32_t errorCode = 0;
 
     bool isReadPack() const { return m_isReadPack; }
 
@@ -167,9 +167,10 @@ private:
     };
     Extra& extra();
 
-    ByteView m_data;  // the body (when m_hasData), viewing owned, luapb or batch storage
+    // Ordered so that a pack fills one 64-byte line (a batch holds dozens).
     bool m_hasData = false;
     bool m_isReadPack = false;
+    ByteView m_data;  // the body (when m_hasData), viewing owned, luapb or batch storage
     std::shared_ptr<google::protobuf::Message> m_message;
     std::unique_ptr<Extra> m_extra;
 };

@@ -87,10 +87,15 @@ SocketPackPtr SocketReceiver::TryGetPack() {
 std::shared_ptr<PackBatch> SocketReceiver::TakeBatch() {
     std::shared_ptr<PackBatch> batch;
     const std::uint8_t* cache = m_cache.data();
-    std::int32_t at = m_readCursor;   // the next frame
-    std::int32_t run = m_readCursor;  // start of the small frames noted but not yet copied
-    while (!batch || !batch->full()) {
-        if (m_cursor - at < SocketPackHeader::HEADER_SIZE) break;
+    const std::int64_t end = m_cursor;
+    std::int64_t at = m_readCursor;   // the next frame
+    std::int64_t run = m_readCursor;  // start of the small frames noted but not yet copied
+    std::size_t runFrames = 0;
+    // Room of the batch for the run; known once the batch exists.
+    std::size_t packRoom = 0;
+    std::size_t byteRoom = 0;
+    for (;;) {
+        if (end - at < SocketPackHeader::HEADER_SIZE) break;
         const std::uint8_t* frame = cache + at;
         const std::int64_t length = static_cast<std::int32_t>(Le32(frame));
         if (length < MIN_LENGTH || length > m_maxFrameLength) {
@@ -98,22 +103,33 @@ std::shared_ptr<PackBatch> SocketReceiver::TakeBatch() {
             break;
         }
         const std::int64_t frameSize = length + SocketPackHeader::SPLIT_SIZE;
-        if (m_cursor - at < frameSize) break;
-        if (!batch) batch = PackBatch::Make();
+        if (end - at < frameSize) break;
+        if (!batch) {
+            batch = PackBatch::Make();
+            // A new batch is empty (not read back: its memory is likely still
+            // on its way from the core that freed it).
+            packRoom = PackBatch::MAX_PACKS;
+            byteRoom = PackBatch::BODY_BYTES;
+        }
         const auto pending = static_cast<std::size_t>(at - run);
-        if (batch->RunFits(pending, static_cast<std::size_t>(frameSize))) {
-            batch->NoteRunFrame(pending, static_cast<std::size_t>(length - MIN_LENGTH));
+        const auto bytes = static_cast<std::size_t>(frameSize);
+        if (runFrames == packRoom) break;  // full
+        if (PackBatch::RunFrame(bytes) && byteRoom - pending >= bytes) {
+            ++runFrames;
         } else {
-            batch->AddRun(cache + run, pending);
+            batch->AddRun(cache + run, pending, runFrames);
             batch->Add(static_cast<std::int32_t>(Le32(frame + 8)), static_cast<std::int32_t>(Le32(frame + 12)),
                        frame + SocketPackHeader::HEADER_SIZE, static_cast<std::size_t>(length - MIN_LENGTH));
-            run = at + static_cast<std::int32_t>(frameSize);
+            run = at + frameSize;
+            runFrames = 0;
+            packRoom = batch->packRoom();
+            byteRoom = batch->byteRoom();
         }
-        at += static_cast<std::int32_t>(frameSize);
+        at += frameSize;
     }
     if (batch) {
-        batch->AddRun(cache + run, static_cast<std::size_t>(at - run));
-        m_readCursor = at;
+        batch->AddRun(cache + run, static_cast<std::size_t>(at - run), runFrames);
+        m_readCursor = static_cast<std::int32_t>(at);
         if (m_header.Readed) m_header.Reset();
     }
     if (m_readCursor == m_cursor) m_readCursor = m_cursor = 0;

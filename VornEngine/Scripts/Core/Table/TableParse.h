@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +45,14 @@ public:
     virtual void Add(std::int32_t /*key1*/, std::int32_t /*key2*/, std::shared_ptr<void> /*row*/) {}
 };
 
+namespace detail {
+/// Releases a buffer of mapped memory.
+struct UnmapBytes {
+    std::size_t size = 0;
+    void operator()(char* bytes) const;
+};
+} // namespace detail
+
 class TableParse {
 public:
     TableParse(std::string tableName, FormatOptions format) : m_tableName(std::move(tableName)), m_format(format) {}
@@ -59,13 +68,16 @@ public:
     const std::string& tableName() const { return m_tableName; }
     FormatOptions format() const { return m_format; }
     /// The whole text once fetched; empty until then.
-    const std::string& content() const { return m_content; }
+    std::string_view content() const { return m_fileText.empty() ? std::string_view(m_content) : m_fileText; }
 
 protected:
-    /// Fetches the text into m_content unless it is already non-empty: a
-    /// loose file "<table data folder>/<name>.csv" in run model Develop,
-    /// otherwise the text asset of resource path "VornAssets/Table/Data/<name>"
-    /// from the bundles. Throws TableParseError when a bundle fetch fails.
+    /// Fetches the text unless content() is already non-empty: a loose file
+    /// "<table data folder>/<name>.csv" in run model Develop (read as
+    /// FilePathUtils::FileReadAllText reads it: a byte-order mark skipped,
+    /// UTF-16 and UTF-32 decoded, a missing file the empty text, a read
+    /// failure logged and the empty text), otherwise the text asset of
+    /// resource path "VornAssets/Table/Data/<name>" from the bundles. Throws
+    /// TableParseError when a bundle fetch fails.
     void LoadAsset();
 
     // The layout parses of a reader, in this order.
@@ -76,7 +88,16 @@ protected:
 
     std::string m_tableName;
     FormatOptions m_format;
-    std::string m_content;
+    std::string m_content;  // a given text or a bundle asset's text
+
+private:
+    using FileBytes = std::unique_ptr<char, detail::UnmapBytes>;
+    static bool ReadWholeFile(const std::string& path, FileBytes& bytes, std::size_t& size);
+
+    // A loose file's bytes, read straight into fresh memory, and its text in
+    // them (after any byte-order mark).
+    FileBytes m_fileBytes;
+    std::string_view m_fileText;
 };
 
 namespace detail {

@@ -88,103 +88,115 @@ std::vector<std::string_view> TableParseCSV::SplitLines(std::string_view text, s
 
 void TableParseCSV::ParseCSVLine(std::string_view text, char separator, CellBuffer& out) {
     out.count = 0;
+    out.unescaped.clear();
+    out.built.clear();
     if (out.cells.empty()) out.cells.resize(16);
-    // The cell being built is out.cells[out.count]; finishing it moves on to the next buffer.
-    std::string* current = &out.cells[0];
-    current->clear();
-    auto finish = [&out, &current]() {
-        if (out.cells.size() <= ++out.count) out.cells.resize(out.cells.size() * 2);
-        current = &out.cells[out.count];
-        current->clear();
+    // Most cells are a plain piece of the line and are taken as a view of it.
+    // The others are built in out.unescaped: the cell being built is the text
+    // from `building` to its end, and finishing it records where it lies (the
+    // views are set once the line is done, when out.unescaped no longer moves).
+    std::string& current = out.unescaped;
+    std::size_t building = 0;
+    auto nextCell = [&out]() -> std::string_view& {
+        if (out.cells.size() <= out.count) out.cells.resize(out.cells.size() * 2);
+        return out.cells[out.count++];
     };
-    bool inside = false;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    const char* data = text.data();
-    while (i < n) {
-        // Outside quotes with nothing collected is the state at the start of a
-        // cell: take whole cells at once when they hold nothing special.
-        if (!inside && current->empty()) {
-            if (data[i] != '"') {
-                const std::size_t run = RunLength(text, i, separator, '"', '\r', '\n');
-                const std::size_t stop = i + run;
-                if (stop == n) {
-                    current->assign(data + i, run);
-                    if (run) finish();
-                    return;
-                }
-                if (data[stop] == separator) {
-                    current->assign(data + i, run);
-                    finish();
-                    i = stop + 1;
-                    continue;
-                }
-                current->assign(data + i, run);  // a quote or a line break follows: step through it below
-                i = stop;
-            } else {
-                const char* begin = data + i + 1;
-                const char* close = static_cast<const char*>(std::memchr(begin, '"', n - i - 1));
-                if (close && !std::memchr(begin, '\\', static_cast<std::size_t>(close - begin))) {
-                    const std::size_t after = static_cast<std::size_t>(close - data) + 1;
-                    if (after == n || data[after] != '"') {
-                        current->assign(begin, static_cast<std::size_t>(close - begin));
-                        finish();
-                        i = after < n && data[after] == separator ? after + 1 : after;
+    auto take = [&](std::string_view cell) { nextCell() = cell; };
+    auto collected = [&]() { return current.size() > building; };
+    auto finish = [&]() {
+        out.built.push_back({out.count, building, current.size()});
+        nextCell() = {};
+        building = current.size();
+    };
+    auto parse = [&]() {
+        bool inside = false;
+        std::size_t i = 0;
+        const std::size_t n = text.size();
+        const char* data = text.data();
+        while (i < n) {
+            // Outside quotes with nothing collected is the state at the start of a
+            // cell: take whole cells at once when they hold nothing special.
+            if (!inside && !collected()) {
+                if (data[i] != '"') {
+                    const std::size_t run = RunLength(text, i, separator, '"', '\r', '\n');
+                    const std::size_t stop = i + run;
+                    if (stop == n) {
+                        if (run) take(text.substr(i, run));
+                        return;
+                    }
+                    if (data[stop] == separator) {
+                        take(text.substr(i, run));
+                        i = stop + 1;
                         continue;
                     }
+                    current.append(data + i, run);  // a quote or a line break follows: step through it below
+                    i = stop;
+                } else {
+                    const char* begin = data + i + 1;
+                    const char* close = static_cast<const char*>(std::memchr(begin, '"', n - i - 1));
+                    if (close && !std::memchr(begin, '\\', static_cast<std::size_t>(close - begin))) {
+                        const std::size_t after = static_cast<std::size_t>(close - data) + 1;
+                        if (after == n || data[after] != '"') {
+                            take(std::string_view(begin, static_cast<std::size_t>(close - begin)));
+                            i = after < n && data[after] == separator ? after + 1 : after;
+                            continue;
+                        }
+                    }
+                    // An escape, a doubled quote or no closing quote: step through it below.
                 }
-                // An escape, a doubled quote or no closing quote: step through it below.
+            }
+            const char c = data[i];
+            if (!inside) {
+                if (c == '\r' || c == '\n') {
+                    if (collected()) finish();
+                    if (out.count > 0) return;
+                    ++i;
+                } else if (c == separator) {
+                    finish();
+                    ++i;
+                } else if (c == '"') {
+                    inside = true;
+                    ++i;
+                } else {
+                    const std::size_t run = RunLength(text, i, separator, '"', '\r', '\n');
+                    current.append(data + i, run);
+                    i += run;
+                }
+            } else {
+                const bool hasNext = i + 1 < n;
+                const char following = hasNext ? data[i + 1] : '\0';
+                if (c == '\\' && following == '"' && hasNext) {
+                    current += '"';
+                    i += 2;
+                } else if (c == '"' && following == '"' && hasNext) {
+                    current += '"';
+                    i += 2;
+                } else if (c == '\\' && following == 'n' && hasNext) {
+                    current += '\n';
+                    i += 2;
+                } else if (c == '"') {
+                    finish();
+                    inside = false;
+                    i += hasNext && following == separator ? 2 : 1;
+                } else {
+                    std::size_t run = RunLength(text, i, '\\', '"', '\\', '"');
+                    if (run == 0) run = 1;  // a backslash that starts no escape
+                    current.append(data + i, run);
+                    i += run;
+                }
             }
         }
-        const char c = data[i];
-        if (!inside) {
-            if (c == '\r' || c == '\n') {
-                if (!current->empty()) finish();
-                if (out.count > 0) return;
-                ++i;
-            } else if (c == separator) {
-                finish();
-                ++i;
-            } else if (c == '"') {
-                inside = true;
-                ++i;
-            } else {
-                const std::size_t run = RunLength(text, i, separator, '"', '\r', '\n');
-                current->append(data + i, run);
-                i += run;
-            }
-        } else {
-            const bool hasNext = i + 1 < n;
-            const char following = hasNext ? data[i + 1] : '\0';
-            if (c == '\\' && following == '"' && hasNext) {
-                *current += '"';
-                i += 2;
-            } else if (c == '"' && following == '"' && hasNext) {
-                *current += '"';
-                i += 2;
-            } else if (c == '\\' && following == 'n' && hasNext) {
-                *current += '\n';
-                i += 2;
-            } else if (c == '"') {
-                finish();
-                inside = false;
-                i += hasNext && following == separator ? 2 : 1;
-            } else {
-                std::size_t run = RunLength(text, i, '\\', '"', '\\', '"');
-                if (run == 0) run = 1;  // a backslash that starts no escape
-                current->append(data + i, run);
-                i += run;
-            }
-        }
-    }
-    if (!current->empty()) finish();
+        if (collected()) finish();
+    };
+    parse();
+    for (const CellBuffer::Built& cell : out.built)
+        out.cells[cell.cell] = std::string_view(current).substr(cell.begin, cell.end - cell.begin);
 }
 
 std::vector<std::string> TableParseCSV::ParseCSVLine(std::string_view text, char separator) {
     CellBuffer buffer;
     ParseCSVLine(text, separator, buffer);
-    buffer.cells.resize(buffer.count);
-    return std::move(buffer.cells);
+    return std::vector<std::string>(buffer.cells.begin(), buffer.cells.begin() + static_cast<std::ptrdiff_t>(buffer.count));
 }
 
 void TableParseCSV::Fail(std::size_t lineIndex, const std::string& what) const {
@@ -195,8 +207,9 @@ void TableParseCSV::BuildData(const RowClass& rowClass) {
     _modelType = &rowClass;
     // Large texts are cut on several threads; the pieces are the same.
     const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    m_lines = m_content.size() >= 64 * ParallelRowThreshold() ? SplitLines(m_content, std::min<std::size_t>(hardware, 8))
-                                                              : SplitLines(m_content);
+    const std::string_view text = content();
+    m_lines = text.size() >= 64 * ParallelRowThreshold() ? SplitLines(text, std::min<std::size_t>(hardware, 8))
+                                                         : SplitLines(text);
     m_header.clear();
     m_fields.clear();
     if (m_lines.empty()) throw TableParseError("[" + m_tableName + "] the table text is empty: there is no header line");
@@ -215,7 +228,8 @@ void TableParseCSV::CutLine(std::size_t lineIndex, CellBuffer& cells) const {
 std::int32_t TableParseCSV::KeyOf(const CellBuffer& cells, std::size_t column, std::size_t lineIndex) const {
     std::int32_t key = 0;
     if (column >= cells.count || !TypeUtils::TryParseInt(cells.cells[column], key))
-        Fail(lineIndex, "key cell " + std::to_string(column + 1) + " \"" + (column < cells.count ? cells.cells[column] : "") +
+        Fail(lineIndex, "key cell " + std::to_string(column + 1) + " \"" +
+                            std::string(column < cells.count ? cells.cells[column] : std::string_view()) +
                             "\" is not a 32-bit integer");
     return key;
 }
@@ -320,10 +334,13 @@ void TableParseCSV::ParseRows(KeyKind keys, RowSink& sink, Store&& store) {
     } pool{stop, {}};
     pool.threads.reserve(workers);
     for (std::size_t w = 0; w < workers; ++w) pool.threads.emplace_back(work);
+    // A chunk's row list is freed only with `chunks`, once the workers are
+    // joined: freed here, it would go back to the malloc arena of the worker
+    // that made it while that worker is still allocating there, and the two
+    // threads would contend for the arena (costing a quarter of the parse).
     for (Chunk& chunk : chunks) {
         chunk.done.wait(false, std::memory_order_acquire);
         for (ParsedRow& parsed : chunk.rows) store(std::move(parsed));
-        std::vector<ParsedRow>().swap(chunk.rows);
         if (chunk.failure) std::rethrow_exception(chunk.failure);
     }
 }

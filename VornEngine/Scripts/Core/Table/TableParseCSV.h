@@ -47,10 +47,18 @@ public:
     static std::vector<std::string> ParseCSVLine(std::string_view text, char separator);
 
     /// Cells of one line into reusable buffers: cells[0..count) hold the line's
-    /// cells afterwards; the buffers keep their capacity between lines.
+    /// cells afterwards, valid until the next parse into the buffer and while
+    /// the line's text lives. A cell that is a plain piece of the line views
+    /// the line itself; one that had escapes or several quoted parts views its
+    /// text built in `unescaped`. The buffers keep their capacity between lines.
     struct CellBuffer {
-        std::vector<std::string> cells;
+        std::vector<std::string_view> cells;
         std::size_t count = 0;
+        std::string unescaped;
+        struct Built {
+            std::size_t cell, begin, end;  // the cell and its text in `unescaped`
+        };
+        std::vector<Built> built;
     };
     static void ParseCSVLine(std::string_view text, char separator, CellBuffer& out);
 
@@ -93,7 +101,7 @@ private:
     [[noreturn]] void Fail(std::size_t lineIndex, const std::string& what) const;
 
     const RowClass* _modelType = nullptr;
-    std::vector<std::string_view> m_lines;  // views into m_content
+    std::vector<std::string_view> m_lines;  // views into content()
     std::vector<std::string_view> m_header;
     std::vector<const RowField*> m_fields;
 };

@@ -19,6 +19,7 @@ namespace VornEngine::Core {
 LanguageId i18n::s_language = LanguageId::English;
 std::unordered_map<std::int32_t, std::vector<std::string>> i18n::modelDictonary;
 std::unique_ptr<BundleTextLoader> i18n::resLoader;
+std::string i18n::s_lastFailure;
 
 namespace {
 
@@ -71,16 +72,37 @@ void i18n::BuildModel(std::int32_t model) {
     if (modelDictonary.count(model)) return;
     std::string text;
     if (App::runModel != AppRunModel::Develop) {
-        if (!resLoader) {
-            resLoader = BundleTextLoader::Allocate(BundleNameOf(s_language), "");
-            resLoader->LoadSync();
-        }
+        const std::string bundleName = BundleNameOf(s_language);
         const std::string assetName = std::to_string(model) + ".txt";
+        // A failed attempt keeps nothing: the loader is unloaded and dropped, so
+        // the next lookup opens the bundle afresh (it may have been installed
+        // since) instead of failing on a dead loader until Dispose.
+        auto fail = [&](const std::string& why) -> void {
+            if (resLoader) {
+                resLoader->Unload();
+                resLoader.reset();
+            }
+            // Lookups come in bursts: the same failure is logged once, until a
+            // load succeeds or Dispose.
+            const std::string message = "i18n: " + why;
+            if (message != s_lastFailure) Host::Debug::LogError(message);
+            s_lastFailure = message;
+            throw i18nError(message);
+        };
+        if (!resLoader) {
+            try {
+                resLoader = BundleTextLoader::Allocate(bundleName, "");
+            } catch (const BundleTextLoaderError& e) {
+                fail("language bundle '" + bundleName + "' cannot be opened: " + e.what());
+            }
+            if (!resLoader) fail("language bundle '" + bundleName + "' cannot be opened");
+            if (!resLoader->LoadSync()) fail("language bundle '" + bundleName + "' did not load");
+        }
         auto asset = resLoader->LoadTextAsset(assetName);
         if (!asset || !asset->isValid())
-            throw i18nError("i18n: language bundle '" + BundleNameOf(s_language) + "' did not load or has no text asset '" +
-                            assetName + "'");
+            fail("language bundle '" + bundleName + "' did not load or has no text asset '" + assetName + "'");
         text = asset->text();
+        s_lastFailure.clear();
     } else {
         const std::string path = FilePathUtils::Combine(AppUtils::i18nDataDirectory(), LanguageIdName(s_language),
                                                         std::to_string(model) + ".txt");
@@ -104,6 +126,7 @@ std::string i18n::Get(std::int32_t model, std::int32_t key) {
 
 void i18n::Dispose() {
     modelDictonary.clear();
+    s_lastFailure.clear();
     if (resLoader) {
         resLoader->Unload();
         resLoader.reset();

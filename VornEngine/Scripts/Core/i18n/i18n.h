@@ -10,7 +10,7 @@
 //     (a byte-order mark is skipped; a missing file reads as one empty text);
 //   - any other run model: the text asset "<model>.txt" of the bundle
 //     "language/<language name in lower case>", opened at the first model load
-//     and kept until Dispose.
+//     and kept until Dispose (a failed load is not kept: see Get).
 //
 // Main thread; the state has no lock.
 #include <cstdint>
@@ -51,7 +51,9 @@ public:
     /// The text of the key in the chosen language; the empty text, with the
     /// error "i18n get error! model: <model> key: <key>" logged, when the model
     /// has no such key. Throws i18nError when a release language bundle or its
-    /// model asset does not load (nothing is cached then).
+    /// model asset does not load: the failure is logged (once while it repeats),
+    /// nothing is cached and the bundle loader is released, so the next lookup
+    /// tries the bundle again.
     static std::string Get(std::int32_t model, std::int32_t key);
 
     /// Forgets every loaded model and unloads the language bundle; the next
@@ -69,6 +71,7 @@ private:
     static LanguageId s_language;
     static std::unordered_map<std::int32_t, std::vector<std::string>> modelDictonary;
     static std::unique_ptr<BundleTextLoader> resLoader;  // release run models: the open language bundle
+    static std::string s_lastFailure;                    // the failure logged last (logged once in a row)
 };
 
 } // namespace VornEngine::Core

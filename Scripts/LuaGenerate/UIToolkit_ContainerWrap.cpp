@@ -1,0 +1,14 @@
+#include "Scripts/LuaGenerate/LuaUIToolkitWraps.h"
+
+using namespace TavikGame::LuaGenerate::UI;
+using Host::Lua::AsMethod;
+using Host::Lua::Defaults;
+using Host::Lua::Fn;
+
+
+void UIToolkit_ContainerWrap::Register(Host::Lua::LuaState& L) {
+    auto c = L.BeginClass<Container, DisplayObject>("Container");
+    c.ToString();
+    c.PropRO("numChildren", &Container::numChildren);
+    c.End();
+}

@@ -1,0 +1,14 @@
+#include "Scripts/LuaGenerate/LuaUIToolkitWraps.h"
+
+using namespace TavikGame::LuaGenerate::UI;
+using Host::Lua::AsMethod;
+using Host::Lua::Defaults;
+using Host::Lua::Fn;
+
+
+void UIToolkit_LabelWrap::Register(Host::Lua::LuaState& L) {
+    auto c = L.BeginClass<Label, Host::UIButton>("Label");
+    c.Factories([] { return std::make_shared<Label>(); });
+    c.ToString();
+    c.End();
+}
