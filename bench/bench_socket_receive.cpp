@@ -21,6 +21,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -81,6 +82,7 @@ public:
     /// Accepts one connection on a thread of its own and writes the stream.
     std::thread ServeOnce() {
         return std::thread([this] {
+            pthread_setname_np(pthread_self(), "BenchSender");
             const int conn = ::accept(m_listen, nullptr, nullptr);
             if (conn < 0) return;
             std::size_t at = 0;

@@ -1,12 +1,15 @@
 // Arbitrary bytes through the frame reassembler, pushed in chunks whose sizes
-// the input chooses, taken out pack by pack (TryGetPack) and in batches
-// (TakeBatch, as the receive thread does). Beyond "no crash, no sanitizer
+// the input chooses, taken out pack by pack (TryGetPack), in batches
+// (TakeBatch), and read straight into batch memory as the receive thread
+// does (PrepareRead). Beyond "no crash, no sanitizer
 // report": both must give exactly the frames a plain reference parser finds
 // in the same stream, up to the first length the reassembler refuses, and a
 // refusal must be exactly a length below 12 or above the maximum.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Core/Net/SocketReceiver.h"
@@ -113,6 +116,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     if (inBatches != expected.size() || batchThrew != refused) __builtin_trap();
+    // The receive thread's reads straight into batch memory, with a wait
+    // (everything taken) now and then, give the same packs again.
+    SocketReceiver direct(MAX_LENGTH);
+    std::size_t inDirect = 0;
+    bool directThrew = false;
+    const auto takeAll = [&](std::shared_ptr<VornEngine::Core::PackBatch> batch) {
+        for (std::size_t i = 0; i < batch->size(); ++i) {
+            if (inDirect >= expected.size()) __builtin_trap();
+            const Expected& e = expected[inDirect++];
+            auto pack = VornEngine::Core::PackBatch::Share(batch, i);
+            if (pack->cmd != e.cmd || pack->sessionId != e.sid || *pack->data() != e.body) __builtin_trap();
+        }
+    };
+    at = 0;
+    while (at < size && !directThrew) {
+        step = step * 1103515245u + 12345u;
+        const auto want = static_cast<std::int32_t>(1 + (step >> 8) % (seed % 3 ? 4096 : 100));
+        try {
+            if ((step >> 4) % 5 == 0)
+                while (auto batch = direct.TakeBatch()) takeAll(batch);
+            std::uint8_t* room = direct.PrepareRead(want);
+            const std::size_t n = std::min<std::size_t>(size - at, static_cast<std::size_t>(want));
+            std::memcpy(room, data + at, n);
+            direct.CommitWrite(static_cast<std::int32_t>(n));
+            at += n;
+            while (auto batch = direct.TakeReadyBatch()) takeAll(batch);
+        } catch (const SocketReceiveError&) {
+            directThrew = true;
+        }
+    }
+    try {
+        while (auto batch = direct.TakeBatch()) takeAll(batch);
+    } catch (const SocketReceiveError&) {
+        directThrew = true;
+    }
+    if (inDirect != expected.size() || directThrew != refused) __builtin_trap();
     // After a refusal the reassembler starts afresh once cleared.
     receiver.Clear();
     const std::uint8_t empty[16] = {12, 0, 0, 0, 'T', 'V', 'K', 'G', 1, 0, 0, 0, 2, 0, 0, 0};

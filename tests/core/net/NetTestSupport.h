@@ -12,23 +12,27 @@
 
 #include "Core/Log/Logger.h"
 #include "Core/Net/SocketEventArgs.h"
+#include "host/Log.h"
 #include "host/scene/Engine.h"
 
 namespace NetTest {
 
-/// Puts the client's global log switch back as it was when the scope began
-/// (tests here switch it on; tests elsewhere expect it as they found it).
+/// Puts the client's global log switch and the host logger's own switch
+/// (which the former sets) back as they were when the scope began (tests
+/// here switch them on; tests elsewhere expect them as they found them).
 class LogSwitchScope {
 public:
-    LogSwitchScope() : m_was(VornEngine::Core::Logger::logEnabled()) {}
+    LogSwitchScope() : m_was(VornEngine::Core::Logger::logEnabled()), m_hostWas(Host::Debug::IsLoggerEnabled()) {}
     ~LogSwitchScope() {
         if (VornEngine::Core::Logger::logEnabled() != m_was) VornEngine::Core::Logger::Initialize(m_was);
+        Host::Debug::SetLoggerEnabled(m_hostWas);
     }
     LogSwitchScope(const LogSwitchScope&) = delete;
     LogSwitchScope& operator=(const LogSwitchScope&) = delete;
 
 private:
     bool m_was;
+    bool m_hostWas;
 };
 
 using VornEngine::Core::SocketEventArgs;

@@ -2,7 +2,10 @@
 // growth rule, and the refusal of lengths that cannot delimit a frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <stdexcept>
 #include <random>
 #include <vector>
 
@@ -184,6 +187,120 @@ INSTANTIATE_TEST_SUITE_P(Table, SocketReceiverBatches,
                                            BatchSizes{"JustAboveTheSmallLimit", 1025, 200},
                                            BatchSizes{"LongerThanARead", 5000, 40}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The receive thread's own way: reads go straight into the next batch's
+// memory (PrepareRead), closed batches come out after each read
+// (TakeReadyBatch), and everything before a read that would wait (TakeBatch).
+// Stream of frames of the given body sizes, read in chunks of the given sizes
+// (cycled), with a wait before every `waitEvery`-th read.
+struct DirectCase {
+    const char* name;
+    std::vector<std::size_t> bodies;  // cycled over `frames` frames
+    int frames;
+    std::vector<std::int32_t> reads;  // cycled; each at most 4096
+    int waitEvery;
+};
+
+class SocketReceiverDirect : public ::testing::TestWithParam<DirectCase> {};
+
+TEST_P(SocketReceiverDirect, GivesEveryFrameInOrderWhateverTheReadsAndFrameSizes) {
+    const DirectCase& c = GetParam();
+    Bytes stream;
+    std::vector<Bytes> bodies;
+    for (int i = 0; i < c.frames; ++i) {
+        Bytes body(c.bodies[static_cast<std::size_t>(i) % c.bodies.size()], static_cast<std::uint8_t>(i * 7));
+        if (!body.empty()) body.back() = static_cast<std::uint8_t>(i);
+        const Bytes f = Frame(i, 3 * i, body);
+        stream.insert(stream.end(), f.begin(), f.end());
+        bodies.push_back(std::move(body));
+    }
+    SocketReceiver receiver;
+    std::size_t next = 0;
+    const auto take = [&](const std::shared_ptr<VornEngine::Core::PackBatch>& batch) {
+        ASSERT_GE(batch->size(), 1u);
+        ASSERT_LE(batch->size(), VornEngine::Core::PackBatch::MAX_PACKS);
+        for (std::size_t i = 0; i < batch->size(); ++i, ++next) {
+            const auto pack = VornEngine::Core::PackBatch::Share(batch, i);
+            ASSERT_LT(next, bodies.size());
+            ASSERT_EQ(pack->cmd, static_cast<std::int32_t>(next));
+            ASSERT_EQ(pack->sessionId, static_cast<std::int32_t>(3 * next));
+            ASSERT_EQ(*pack->data(), bodies[next]) << "frame " << next;
+        }
+    };
+    std::size_t at = 0;
+    bool usedBatch = false;
+    for (int read = 0; at < stream.size(); ++read) {
+        if (c.waitEvery > 0 && read % c.waitEvery == 0)
+            while (auto batch = receiver.TakeBatch()) take(batch);
+        const std::int32_t want = c.reads[static_cast<std::size_t>(read) % c.reads.size()];
+        std::uint8_t* room = receiver.PrepareRead(want);
+        usedBatch = usedBatch || receiver.readsIntoBatch();
+        const auto n = static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(want), stream.size() - at));
+        std::memcpy(room, stream.data() + at, static_cast<std::size_t>(n));
+        receiver.CommitWrite(n);
+        at += static_cast<std::size_t>(n);
+        while (auto batch = receiver.TakeReadyBatch()) take(batch);
+    }
+    while (auto batch = receiver.TakeBatch()) take(batch);
+    EXPECT_EQ(next, bodies.size());
+    EXPECT_EQ(receiver.held(), 0);
+    EXPECT_TRUE(usedBatch);
+    EXPECT_EQ(receiver.TakeBatch(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SocketReceiverDirect,
+    ::testing::Values(DirectCase{"SixtyFourInFullReads", {64}, 3000, {4096}, 0},
+                      DirectCase{"SixtyFourWaitingOften", {64}, 3000, {4096}, 3},
+                      DirectCase{"EmptyFramesBeyondTheBatchsPacks", {0}, 5000, {4096}, 0},
+                      DirectCase{"DribbledBytes", {5, 64}, 100, {1, 2, 3, 7}, 5},
+                      DirectCase{"AtTheSmallLimit", {1024}, 300, {4096, 1000}, 4},
+                      DirectCase{"LargeAmongSmall", {64, 1025, 0, 5000, 64, 70000}, 120, {4096, 333}, 2},
+                      DirectCase{"LargeOnly", {20000}, 20, {4096}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SocketReceiver, ReadsIntoBatchesRefuseABadLengthAfterTheFramesBeforeIt) {
+    Bytes bytes;
+    for (int i = 0; i < 30; ++i) {
+        const Bytes f = Frame(i, i, Bytes(64, static_cast<std::uint8_t>(i)));
+        bytes.insert(bytes.end(), f.begin(), f.end());
+    }
+    const Bytes bad = Header(8, "TVKG", 0, 0);
+    bytes.insert(bytes.end(), bad.begin(), bad.end());
+    bytes.resize(bytes.size() + 40, 0);
+    SocketReceiver receiver;
+    std::uint8_t* room = receiver.PrepareRead(4096);
+    ASSERT_TRUE(receiver.readsIntoBatch());
+    std::memcpy(room, bytes.data(), bytes.size());
+    receiver.CommitWrite(static_cast<std::int32_t>(bytes.size()));
+    // Refused at once, not only when the batch would be full: first the frames before it.
+    auto batch = receiver.TakeReadyBatch();
+    ASSERT_TRUE(batch);
+    EXPECT_EQ(batch->size(), 30u);
+    EXPECT_EQ(*(*batch)[29].data(), Bytes(64, 29));
+    EXPECT_THROW(receiver.TakeReadyBatch(), SocketReceiveError);
+    EXPECT_THROW(receiver.TakeBatch(), SocketReceiveError);
+    receiver.Clear();
+    Push(receiver, Frame(5, 6, {}));
+    ASSERT_EQ(Drain(receiver).size(), 1u);
+}
+
+TEST(SocketReceiver, ABatchOfReadsIsNotGivenBeforeItIsFullOrTaken) {
+    const Bytes f = Frame(1, 1, Bytes(64, 1));
+    SocketReceiver receiver;
+    std::uint8_t* room = receiver.PrepareRead(4096);
+    std::memcpy(room, f.data(), f.size());
+    receiver.CommitWrite(static_cast<std::int32_t>(f.size()));
+    EXPECT_EQ(receiver.TakeReadyBatch(), nullptr);
+    EXPECT_TRUE(receiver.HasOpenFrames());
+    // A pack taker of the old kind must not overtake it.
+    EXPECT_THROW(receiver.TryGetPack(), std::logic_error);
+    auto batch = receiver.TakeBatch();
+    ASSERT_TRUE(batch);
+    EXPECT_EQ(batch->size(), 1u);
+    EXPECT_FALSE(receiver.HasOpenFrames());
+    EXPECT_EQ(receiver.TakeBatch(), nullptr);
+}
 
 TEST(SocketReceiver, AnyMagicIsAccepted) {
     SocketReceiver receiver;

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -23,8 +24,9 @@ namespace {
 // instead of once per read; the freeing side only appends under the lock.
 class BlockPool {
 public:
-    static constexpr std::size_t LIMIT = 1024;
-    static constexpr std::size_t STASH = 32;
+    /// Bytes of blocks kept at most.
+    static constexpr std::size_t LIMIT_BYTES = 8 << 20;
+    static constexpr std::size_t STASH = 16;
 
     /// Up to `n` blocks of `size` bytes into `out`; how many.
     std::size_t TakeSome(std::size_t size, void** out, std::size_t n) {
@@ -43,7 +45,7 @@ public:
     void Give(void* block, std::size_t size) {
         {
             std::lock_guard lock(m_mutex);
-            if (size == m_size && m_free.size() < LIMIT) {
+            if (size == m_size && (m_free.size() + 1) * size <= LIMIT_BYTES) {
                 m_free.push_back(block);
                 return;
             }
@@ -144,9 +146,11 @@ PackBatch::PackBatch() {}
 
 PackBatch::~PackBatch() {
     for (std::size_t i = m_made; i-- > 0;) Packs()[i].~SocketPack();
+    if (m_packs) std::allocator<SocketPack>().deallocate(m_packs, m_count);
 }
 
 void PackBatch::Add(std::int32_t cmd, std::int32_t sessionId, const std::uint8_t* body, std::size_t size) {
+    if (m_packs) throw std::logic_error("PackBatch: frames added after its packs were made");
     if (full()) throw std::logic_error("PackBatch: no room for another pack");
     if (size <= SMALL_BODY && byteRoom() >= size + HEADER_BYTES) {
         // Kept like a frame of a run: a header (its length and ids are read
@@ -166,6 +170,7 @@ void PackBatch::Add(std::int32_t cmd, std::int32_t sessionId, const std::uint8_t
 }
 
 void PackBatch::AddRun(const std::uint8_t* frames, std::size_t bytes, std::size_t count) {
+    if (m_packs) throw std::logic_error("PackBatch: frames added after its packs were made");
     if (count == 0 && bytes == 0) return;
     if (byteRoom() < bytes || packRoom() < count) throw std::logic_error("PackBatch: no room for the run");
     std::memcpy(m_bodies + m_bodyUsed, frames, bytes);
@@ -173,8 +178,18 @@ void PackBatch::AddRun(const std::uint8_t* frames, std::size_t bytes, std::size_
     m_count += count;
 }
 
+void PackBatch::AdoptFrames(std::size_t bytes, std::size_t count) {
+    if (m_count != 0 || m_bodyUsed != 0) throw std::logic_error("PackBatch: frames adopted by a batch in use");
+    if (bytes > BODY_BYTES || count > MAX_PACKS || bytes < count * HEADER_BYTES)
+        throw std::logic_error("PackBatch: no room for the adopted frames");
+    m_bodyUsed = bytes;
+    m_count = count;
+}
+
 SocketPack& PackBatch::operator[](std::size_t i) {
     if (i >= m_count) throw std::out_of_range("PackBatch: no pack " + std::to_string(i));
+    // The batch is complete once it is read: room for all of its packs.
+    if (!m_packs) m_packs = std::allocator<SocketPack>().allocate(m_count);
     while (m_made <= i) {
         if (m_large && m_nextLarge < m_large->size() && (*m_large)[m_nextLarge].index == m_made) {
             Large& large = (*m_large)[m_nextLarge++];

@@ -1,22 +1,26 @@
 #pragma once
-// The received packs that one read of the receive thread completes, made
-// together: up to MAX_PACKS packs side by side in one object, their small
-// frames in its buffer, so a read that completes fifty frames costs one
-// object instead of two heap allocations per frame, and crosses to the main
-// thread as one item. Each pack is handed out as a SocketPackPtr that shares
+// The received packs of one or a few reads of the receive thread, made
+// together: up to MAX_PACKS packs in one object, their small frames in its
+// buffer, so reads that complete hundreds of frames cost one object instead
+// of two heap allocations per frame, and cross to the main thread as one
+// item. Each pack is handed out as a SocketPackPtr that shares
 // ownership of its batch; the batch goes when the last of its packs is gone.
 // Batch memory is recycled through a pool (see PackBatch.cpp), so the receive
 // thread keeps reusing memory instead of allocating what the main thread
 // frees, and takes blocks from the shared pool only now and then.
 //
-// Small frames are kept whole (header and body), back to back, in the shared
-// buffer: the reassembler copies a run of consecutive frames straight out of
-// its read buffer in one block copy (AddRun) and records nothing per frame.
-// The consumer finds the frames again by walking their length fields (they
-// were checked before they joined the batch) when it makes the packs, which
-// it does in order. A frame that does not fit, or whose body is large, gets
-// its own bytes and a record of its place among the packs. The receive
-// thread thus does no per-frame stores into batch memory at all.
+// Frames are kept whole (header and body), back to back, in the shared
+// buffer: the receive thread reads from the socket straight into it and
+// declares the whole frames it found there (AdoptFrames), or, for bytes it
+// had to collect elsewhere, copies a run of consecutive small frames in one
+// block copy (AddRun); either way it records nothing per frame. The consumer
+// finds the frames again by walking their length fields (they were checked
+// before they joined the batch) when it makes the packs, which it does in
+// order. A frame that does not fit, or whose body is large, gets its own
+// bytes and a record of its place among the packs. The pack objects
+// themselves are made by the consumer in an array of its own (one allocation
+// per batch), so the memory the receive thread writes again is only the
+// frames.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,12 +33,14 @@ namespace VornEngine::Core {
 
 class PackBatch {
 public:
-    static constexpr std::size_t MAX_PACKS = 64;
+    /// Reads of 4096 bytes one batch can take in.
+    static constexpr std::size_t READS = 8;
+    static constexpr std::size_t MAX_PACKS = 64 * READS;
     /// Room for small frames (header and body); a frame that does not fit
-    /// gets its own bytes. Enough for the frames one 4096-byte read completes
+    /// gets its own bytes. Enough for the frames of READS reads of 4096 bytes
     /// plus the rest of a small frame begun in the read before; no more, so
     /// that the memory in flight to the main thread stays small.
-    static constexpr std::size_t BODY_BYTES = 4096 + 1024 + 16;
+    static constexpr std::size_t BODY_BYTES = 4096 * READS + 1024 + 16;
     /// Bytes of a frame's header kept before its body.
     static constexpr std::size_t HEADER_BYTES = 16;
     /// Bodies up to this size go into the shared buffer.
@@ -70,6 +76,17 @@ public:
     /// do not fit.
     void AddRun(const std::uint8_t* frames, std::size_t bytes, std::size_t count);
 
+    // The receive thread's direct path: it reads from the socket straight
+    // into the frame buffer of an empty batch, then declares the whole
+    // frames it found there.
+    /// The frame buffer (BODY_BYTES long).
+    std::uint8_t* frameBuffer() { return m_bodies; }
+    /// Declares that the first `bytes` of the frame buffer, written there
+    /// directly, are `count` whole frames with checked length fields (bodies
+    /// of any size that fits). The batch must be empty; throws
+    /// std::logic_error otherwise or when they do not fit.
+    void AdoptFrames(std::size_t bytes, std::size_t count);
+
     std::size_t size() const { return m_count; }
     /// Pack i, made on first use (with every pack before it). One thread at a
     /// time (the consumer).
@@ -91,7 +108,7 @@ private:
         std::int32_t sessionId;
         Bytes body;
     };
-    SocketPack* Packs() { return reinterpret_cast<SocketPack*>(m_storage); }
+    SocketPack* Packs() { return m_packs; }
 
     // The counts first: made in pooled memory behind the shared-pointer
     // control block, they share its cache line.
@@ -101,7 +118,9 @@ private:
     std::size_t m_walk = 0;       // offset of the next small frame to make a pack of
     std::size_t m_nextLarge = 0;  // the next entry of m_large to make a pack of
     std::unique_ptr<std::vector<Large>> m_large;
-    alignas(SocketPack) unsigned char m_storage[MAX_PACKS * sizeof(SocketPack)];
+    // The pack objects, made by the consumer, in memory of its own: the
+    // block the receive thread fills again holds only the frames.
+    SocketPack* m_packs = nullptr;
     std::uint8_t m_bodies[BODY_BYTES];
 };
 

@@ -1,5 +1,7 @@
 #include "Core/Net/SocketClient.h"
 
+#include <pthread.h>
+
 #include <ctime>
 #include <exception>
 #include <mutex>
@@ -266,6 +268,8 @@ void SocketClient::PaceSends() {
 // ---- receive ---------------------------------------------------------------
 
 void SocketClient::ReceiveLoop(std::shared_ptr<Host::Net::ITcpSocket> socket) {
+    // Named for debuggers and profilers (at most 15 characters).
+    pthread_setname_np(pthread_self(), "SocketReceive");
     std::string failure;
     // Batches made while more bytes were already waiting in the socket go to
     // the main thread together: one hand-over per burst (or per
@@ -287,12 +291,20 @@ void SocketClient::ReceiveLoop(std::shared_ptr<Host::Net::ITcpSocket> socket) {
     try {
         for (;;) {
             std::string error;
-            // Read straight into the reassembler's buffer, 4096 bytes at most.
-            std::uint8_t* room = m_receiver.PrepareWrite(ReceiveCacheSize);
-            int n = held.empty() ? Host::Net::ITcpSocket::WouldBlock
-                                 : socket->TryReceive(room, ReceiveCacheSize, error);
+            // Read straight into the memory the packs will be handed over
+            // in (see SocketReceiver), 4096 bytes at most.
+            std::uint8_t* room = m_receiver.PrepareRead(ReceiveCacheSize);
+            int n = held.empty() && !m_receiver.HasOpenFrames()
+                        ? Host::Net::ITcpSocket::WouldBlock
+                        : socket->TryReceive(room, ReceiveCacheSize, error);
             if (n == Host::Net::ITcpSocket::WouldBlock) {
+                // The frames of the batch still being filled go too.
+                while (std::shared_ptr<PackBatch> batch = m_receiver.TakeBatch()) {
+                    heldFrames += batch->size();
+                    held.push_back(std::move(batch));
+                }
                 handOver();
+                room = m_receiver.PrepareRead(ReceiveCacheSize);
                 n = socket->Receive(room, ReceiveCacheSize, error);
             }
             if (n == 0) {
@@ -307,7 +319,7 @@ void SocketClient::ReceiveLoop(std::shared_ptr<Host::Net::ITcpSocket> socket) {
             m_receiver.CommitWrite(n);
             // The frames before a bad one come out in a batch of their own
             // first; the next call throws.
-            while (std::shared_ptr<PackBatch> batch = m_receiver.TakeBatch()) {
+            while (std::shared_ptr<PackBatch> batch = m_receiver.TakeReadyBatch()) {
                 heldFrames += batch->size();
                 held.push_back(std::move(batch));
                 if (held.size() == MAX_HELD_BATCHES) handOver();
@@ -320,6 +332,15 @@ void SocketClient::ReceiveLoop(std::shared_ptr<Host::Net::ITcpSocket> socket) {
     }
     // Every good frame reaches the main thread before the failure is flagged.
     try {
+        try {
+            while (std::shared_ptr<PackBatch> batch = m_receiver.TakeBatch()) {
+                heldFrames += batch->size();
+                held.push_back(std::move(batch));
+            }
+        } catch (const std::exception& e) {
+            // (A bad length has been refused as soon as it arrived.)
+            if (failure.empty()) failure = e.what();
+        }
         handOver();
     } catch (...) {
         if (failure.empty()) failure = "the received packs could not be handed over";

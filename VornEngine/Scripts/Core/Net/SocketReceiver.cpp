@@ -1,5 +1,6 @@
 #include "Core/Net/SocketReceiver.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <limits>
@@ -13,8 +14,10 @@ namespace VornEngine::Core {
 namespace {
 constexpr std::int64_t MIN_LENGTH = SocketPackHeader::HEADER_SIZE - SocketPackHeader::SPLIT_SIZE;  // 12
 std::uint32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    return v;
 }
 // The longest length field the buffer can hold with a 4096-byte read behind it.
 constexpr std::int64_t LENGTH_CEILING = std::numeric_limits<std::int32_t>::max() / 2;
@@ -47,8 +50,122 @@ std::uint8_t* SocketReceiver::PrepareWrite(std::int32_t size) {
     return m_cache.data() + m_cursor;
 }
 
+bool SocketReceiver::FitsBatch(const std::uint8_t* bytes, std::int64_t count, std::int64_t more) const {
+    if (count + more > static_cast<std::int64_t>(PackBatch::BODY_BYTES)) return false;
+    if (count < SocketPackHeader::HEADER_SIZE) return true;
+    // A bad length stays where it is, for the scan to refuse.
+    const std::int64_t length = static_cast<std::int32_t>(Le32(bytes));
+    return length < MIN_LENGTH || length > m_maxFrameLength ||
+           length + SocketPackHeader::SPLIT_SIZE <= static_cast<std::int64_t>(PackBatch::HEADER_BYTES + PackBatch::SMALL_BODY);
+}
+
+bool SocketReceiver::RoomInBatch(std::int64_t more) const {
+    return m_directHeld + more <= static_cast<std::int64_t>(PackBatch::BODY_BYTES) &&
+           m_scannedCount < PackBatch::MAX_PACKS &&
+           FitsBatch(m_batch->frameBuffer() + m_scanned, m_directHeld - m_scanned, 0);
+}
+
+std::uint8_t* SocketReceiver::PrepareRead(std::int32_t size) {
+    const std::int64_t n = size > 0 ? size : 0;
+    if (m_direct) {
+        if (!RoomInBatch(n) && m_scannedCount > 0) CloseBatch();
+        if (RoomInBatch(n)) return m_batch->frameBuffer() + m_directHeld;
+        LeaveBatch();
+    } else if (FitsBatch(m_cache.data() + m_readCursor, held(), n)) {
+        EnterBatch();
+        if (RoomInBatch(n)) return m_batch->frameBuffer() + m_directHeld;
+        LeaveBatch();
+    }
+    return PrepareWrite(size);
+}
+
+void SocketReceiver::EnterBatch() {
+    if (!m_batch) m_batch = PackBatch::Make();
+    const std::int32_t keep = held();
+    if (keep > 0) std::memcpy(m_batch->frameBuffer(), m_cache.data() + m_readCursor, static_cast<std::size_t>(keep));
+    m_directHeld = keep;
+    m_scanned = 0;
+    m_scannedCount = 0;
+    m_refused = false;
+    m_cursor = m_readCursor = 0;
+    m_isProcessing = false;
+    m_header.Reset();
+    m_direct = true;
+    Scan();
+}
+
+void SocketReceiver::LeaveBatch() {
+    // Complete frames still held (only when a batch ran out of packs) move
+    // along and come out of the growing buffer, after the closed batches.
+    m_direct = false;
+    const std::int32_t keep = m_directHeld;
+    m_directHeld = 0;
+    m_scanned = 0;
+    m_scannedCount = 0;
+    m_refused = false;
+    if (keep > 0) Push(m_batch->frameBuffer(), keep);
+}
+
+void SocketReceiver::Scan() {
+    const std::uint8_t* const buffer = m_batch->frameBuffer();
+    const std::int64_t end = m_directHeld;
+    std::int64_t at = m_scanned;
+    std::size_t count = m_scannedCount;
+    while (!m_refused && count < PackBatch::MAX_PACKS && end - at >= SocketPackHeader::HEADER_SIZE) {
+        const std::int64_t length = static_cast<std::int32_t>(Le32(buffer + at));
+        if (length < MIN_LENGTH || length > m_maxFrameLength) {
+            m_refused = true;
+            break;
+        }
+        const std::int64_t frameSize = length + SocketPackHeader::SPLIT_SIZE;
+        if (end - at < frameSize) break;
+        at += frameSize;
+        ++count;
+    }
+    m_scanned = static_cast<std::int32_t>(at);
+    m_scannedCount = count;
+}
+
+void SocketReceiver::CloseBatch() {
+    std::shared_ptr<PackBatch> batch = std::move(m_batch);
+    batch->AdoptFrames(static_cast<std::size_t>(m_scanned), m_scannedCount);
+    // The unfinished frame at the end goes to the front of the next batch.
+    m_batch = PackBatch::Make();
+    const std::int32_t tail = m_directHeld - m_scanned;
+    if (tail > 0) std::memcpy(m_batch->frameBuffer(), batch->frameBuffer() + m_scanned, static_cast<std::size_t>(tail));
+    m_directHeld = tail;
+    m_scanned = 0;
+    m_scannedCount = 0;
+    m_ready.push_back(std::move(batch));
+    Scan();  // more complete frames when the closed batch was full of packs
+}
+
+std::shared_ptr<PackBatch> SocketReceiver::PopReady() {
+    if (m_readyHead == m_ready.size()) return nullptr;
+    std::shared_ptr<PackBatch> batch = std::move(m_ready[m_readyHead++]);
+    if (m_readyHead == m_ready.size()) {
+        m_ready.clear();
+        m_readyHead = 0;
+    }
+    return batch;
+}
+
+std::shared_ptr<PackBatch> SocketReceiver::TakeReadyBatch() {
+    if (std::shared_ptr<PackBatch> batch = PopReady()) return batch;
+    // A bad length ends the stream: every frame before it comes out now.
+    if (!m_direct || m_refused) return TakeBatch();
+    return nullptr;
+}
+
 void SocketReceiver::CommitWrite(std::int32_t n) {
     if (n <= 0) return;
+    if (m_direct) {
+        if (static_cast<std::size_t>(m_directHeld) + static_cast<std::size_t>(n) > PackBatch::BODY_BYTES)
+            throw SocketReceiveError("more bytes committed than prepared");
+        m_directHeld += n;
+        Scan();
+        return;
+    }
     if (static_cast<std::size_t>(m_cursor) + static_cast<std::size_t>(n) > m_cache.size())
         throw SocketReceiveError("more bytes committed than prepared");
     m_cursor += n;
@@ -61,13 +178,19 @@ std::optional<std::int64_t> SocketReceiver::FrameLength() {
                                                     static_cast<std::size_t>(SocketPackHeader::HEADER_SIZE)));
     // Checked on every call, so a bad frame keeps failing until Clear.
     const std::int64_t length = m_header.packSize;
-    if (length < MIN_LENGTH || length > m_maxFrameLength)
-        throw SocketReceiveError("frame length " + std::to_string(length) + " outside " + std::to_string(MIN_LENGTH) +
-                                 ".." + std::to_string(m_maxFrameLength));
+    if (length < MIN_LENGTH || length > m_maxFrameLength) RefuseLength(length);
     return length;
 }
 
+void SocketReceiver::RefuseLength(std::int64_t length) const {
+    throw SocketReceiveError("frame length " + std::to_string(length) + " outside " + std::to_string(MIN_LENGTH) +
+                             ".." + std::to_string(m_maxFrameLength));
+}
+
 SocketPackPtr SocketReceiver::TryGetPack() {
+    if (m_readyHead < m_ready.size() || HasOpenFrames())
+        throw std::logic_error("SocketReceiver: TryGetPack while batches of frames are waiting");
+    if (m_direct) LeaveBatch();
     if (!m_isProcessing) {
         const std::optional<std::int64_t> length = FrameLength();
         if (!length || held() < *length + SocketPackHeader::SPLIT_SIZE) return nullptr;
@@ -85,6 +208,15 @@ SocketPackPtr SocketReceiver::TryGetPack() {
 }
 
 std::shared_ptr<PackBatch> SocketReceiver::TakeBatch() {
+    if (std::shared_ptr<PackBatch> batch = PopReady()) return batch;
+    if (m_direct) {
+        if (m_scannedCount > 0) {
+            CloseBatch();
+            return PopReady();
+        }
+        if (m_refused) RefuseLength(static_cast<std::int32_t>(Le32(m_batch->frameBuffer() + m_scanned)));
+        return nullptr;
+    }
     std::shared_ptr<PackBatch> batch;
     const std::uint8_t* cache = m_cache.data();
     const std::int64_t end = m_cursor;
@@ -137,6 +269,14 @@ std::shared_ptr<PackBatch> SocketReceiver::TakeBatch() {
 }
 
 void SocketReceiver::Clear() {
+    m_direct = false;
+    m_directHeld = 0;
+    m_scanned = 0;
+    m_scannedCount = 0;
+    m_refused = false;
+    m_batch.reset();
+    m_ready.clear();
+    m_readyHead = 0;
     m_cache.clear();
     m_cache.shrink_to_fit();
     m_cursor = 0;

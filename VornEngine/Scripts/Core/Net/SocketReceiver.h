@@ -16,6 +16,18 @@
 // Push needs the room. Capacity grows by the ByteCache rule (doubling to
 // powers of two) and is kept across frames.
 //
+// The receive thread reads through PrepareRead instead: while the frame
+// being collected is small, reads go straight into the frame buffer of the
+// batch its frames will be handed over in, one read after the other, so the
+// bytes are written once, by the kernel, into the memory the main thread will
+// read them from, and a batch carries the frames of several reads. A batch is
+// closed when the next read would not fit it (TakeReadyBatch gives it then)
+// or when the caller takes everything (TakeBatch); only the unfinished frame
+// at its end moves to the next one. A frame with a body over
+// PackBatch::SMALL_BODY is collected in the growing buffer above from the
+// read that brings its header on, and reads go back into batches once the
+// bytes held are few.
+//
 // One thread at a time (the receive thread; Clear after it has stopped).
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +60,17 @@ public:
     /// same rule as Push), for a read straight into the buffer; CommitWrite
     /// then appends the `n` bytes that arrived there.
     std::uint8_t* PrepareWrite(std::int32_t size);
+    /// Room for up to `size` bytes for the receive thread's read (see above);
+    /// CommitWrite then appends the `n` bytes that arrived there. May close
+    /// the current batch (TakeReadyBatch gives it).
+    std::uint8_t* PrepareRead(std::int32_t size);
+    /// The batches already closed, in order, then (for bytes collected in the
+    /// growing buffer) the complete frames held, as TakeBatch; null when
+    /// there are none. A bad length is refused (thrown) as soon as every
+    /// frame before it has been given. Call until null after each read.
+    std::shared_ptr<PackBatch> TakeReadyBatch();
+    /// Whether complete frames are held in the batch still being filled.
+    bool HasOpenFrames() const { return m_direct && m_scannedCount > 0; }
     void CommitWrite(std::int32_t n);
     /// The next complete frame as a received pack, or null when none is
     /// complete yet. Throws SocketReceiveError for a length out of range.
@@ -58,11 +81,16 @@ public:
     /// after good frames is thrown by the next call, so the frames before it
     /// come out first.
     std::shared_ptr<PackBatch> TakeBatch();
+    /// (The batches of PrepareRead's reads are given by TakeBatch and
+    /// TakeReadyBatch; TryGetPack refuses to run while one is waiting.)
     /// Forgets every held byte and a header parsed for an unfinished frame.
     void Clear();
 
-    /// Bytes held (of unfinished frames).
-    std::int32_t held() const { return m_cursor - m_readCursor; }
+    /// Bytes held (of unfinished frames, and of complete frames not yet
+    /// taken out).
+    std::int32_t held() const { return m_direct ? m_directHeld : m_cursor - m_readCursor; }
+    /// Whether the held bytes are in the next batch's frame buffer.
+    bool readsIntoBatch() const { return m_direct; }
     std::size_t capacity() const { return m_cache.size(); }
     std::int64_t maxFrameLength() const { return m_maxFrameLength; }
 
@@ -70,6 +98,22 @@ private:
     // The length of the frame at the read position once its header is parsed
     // and checked; nothing when fewer than 16 bytes are held.
     std::optional<std::int64_t> FrameLength();
+    [[noreturn]] void RefuseLength(std::int64_t length) const;
+    // Moves the held bytes from the batch's frame buffer to the growing
+    // buffer, or back.
+    void LeaveBatch();
+    // Whether `count` held bytes at `bytes` (the beginning of a frame) may be
+    // collected in a batch with `more` bytes read behind them.
+    bool FitsBatch(const std::uint8_t* bytes, std::int64_t count, std::int64_t more) const;
+    // Whether a read of `more` bytes goes into the batch being filled.
+    bool RoomInBatch(std::int64_t more) const;
+    void EnterBatch();
+    // Counts the complete frames of the batch being filled that follow the
+    // ones already counted.
+    void Scan();
+    // Closes the batch being filled (it holds complete frames) into m_ready.
+    void CloseBatch();
+    std::shared_ptr<PackBatch> PopReady();
 
     std::vector<std::uint8_t> m_cache;
     std::int32_t m_cursor = 0;      // end of the held bytes
@@ -77,6 +121,16 @@ private:
     bool m_isProcessing = false;    // a complete frame is known to be held
     SocketPackHeader m_header;
     std::int64_t m_maxFrameLength;
+    // The direct path: the held bytes are the first m_directHeld bytes of
+    // m_batch's frame buffer (and the growing buffer holds none).
+    bool m_direct = false;
+    std::int32_t m_directHeld = 0;
+    std::int32_t m_scanned = 0;      // end of the complete frames counted
+    std::size_t m_scannedCount = 0;  // how many
+    bool m_refused = false;          // the frame at m_scanned has a bad length
+    std::shared_ptr<PackBatch> m_batch;
+    std::vector<std::shared_ptr<PackBatch>> m_ready;  // closed, not yet taken
+    std::size_t m_readyHead = 0;
 };
 
 } // namespace VornEngine::Core
