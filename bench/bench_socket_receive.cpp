@@ -17,7 +17,8 @@
 // the client's receive thread over its whole run) is printed as well: bytes
 // per processor second, which other load hardly moves.
 //
-// Usage: bench_socket_receive [--quick]   (--quick: a tenth of the frames)
+// Usage: bench_socket_receive [--quick] [--verbose]
+//   --quick: a tenth of the frames; --verbose: every run's times as well
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -42,7 +43,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int RUNS = 9;
+constexpr int RUNS = 21;
 constexpr std::size_t BODY = 64;
 
 std::vector<std::uint8_t> MakeStream(std::size_t frames) {
@@ -216,7 +217,12 @@ ClientTimes Client(Sender& sender, std::size_t frames) {
 int main(int argc, char** argv) {
     Host::Debug::SetStderrEnabled(false);
     Host::Net::Transport::Set(nullptr);
-    const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+    bool quick = false;
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i) {
+        quick = quick || std::string(argv[i]) == "--quick";
+        verbose = verbose || std::string(argv[i]) == "--verbose";
+    }
     const std::size_t frames = quick ? 100000 : 1000000;
     const std::vector<std::uint8_t> stream = MakeStream(frames);
     Sender sender(stream);
@@ -232,6 +238,9 @@ int main(int argc, char** argv) {
         const ClientTimes t = Client(sender, frames);
         if (t.receiveThread < ours.receiveThread) ours = t;
         oursCpu = std::min(oursCpu, t.receiveCpu);
+        if (verbose)
+            std::printf("run %d: plain %.3f s (cpu %.3f), receive thread %.3f s (cpu %.3f), end to end %.3f s\n", run,
+                        p.wall, p.cpu, t.receiveThread, t.receiveCpu, t.endToEnd);
     }
     const double mb = static_cast<double>(stream.size()) / 1e6;
     const double ratio = plain / ours.receiveThread;

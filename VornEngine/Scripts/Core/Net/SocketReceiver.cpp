@@ -162,6 +162,11 @@ void SocketReceiver::CommitWrite(std::int32_t n) {
     if (m_direct) {
         if (static_cast<std::size_t>(m_directHeld) + static_cast<std::size_t>(n) > PackBatch::BODY_BYTES)
             throw SocketReceiveError("more bytes committed than prepared");
+        // The scan below goes from length field to length field, each
+        // load waiting for the one before; the lines the read filled are
+        // asked for all at once first, so they arrive side by side.
+        const std::uint8_t* const first = m_batch->frameBuffer() + m_directHeld;
+        for (std::int32_t at = 0; at < n; at += 64) __builtin_prefetch(first + at, 0, 3);
         m_directHeld += n;
         Scan();
         return;
