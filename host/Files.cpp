@@ -32,26 +32,6 @@ bool SetError(IoError* error, int err, const std::string& what) {
 
 std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    /// Closes now and reports the result (a deferred write error shows up here).
-    int Close() {
-        int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd);
-    }
-
-private:
-    int m_fd;
-};
-
 bool WriteFully(int fd, std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -68,6 +48,16 @@ bool WriteFully(int fd, std::string_view bytes) {
 }
 
 } // namespace
+
+Fd::~Fd() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+int Fd::Close() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return ::close(fd);
+}
 
 std::filesystem::path TempPathFor(const std::filesystem::path& path) {
     std::filesystem::path temp = path;

@@ -18,6 +18,21 @@
 
 namespace Host::Files {
 
+/// An open file descriptor, closed when the object goes.
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd();
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    /// Closes now and reports the result (a deferred write error shows up here).
+    int Close();
+
+private:
+    int m_fd;
+};
+
 /// Why a file operation failed: the system error and a text naming the step
 /// and the path, e.g. "could not rename '/d/prefs.json.tmp' to '/d/prefs.json': No space left on device".
 struct IoError {

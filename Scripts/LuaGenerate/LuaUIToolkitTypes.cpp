@@ -117,9 +117,6 @@ std::vector<std::string> Package::dependencies() const {
     }
     return out;
 }
-std::shared_ptr<Host::UIObject> Package::CreateObject(const std::string& itemName) const {
-    return Host::UIPackage::CreateObject(Get().name(), itemName);
-}
 
 
 Host::UIImage& DisplayImage::image() const {

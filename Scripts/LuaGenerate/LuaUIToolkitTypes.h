@@ -67,6 +67,12 @@ using EventContextPtr = std::shared_ptr<EventContext>;
 
 using EventCallback = Host::Callback<void(const EventContextPtr&)>;
 using EventCallback0 = Host::Callback<void()>;
+
+/// A script callback as a plain function; empty when the script gave nil.
+inline std::function<void()> ToFunction(const EventCallback0& callback) {
+    if (callback.IsNull()) return {};
+    return [callback] { callback(); };
+}
 using ListItemRenderer = Host::Callback<void(int, Host::UIObject*)>;
 using WindowUpdate = Host::Callback<void(float)>;
 using LoadCompleteCallback = Host::Callback<void(const std::shared_ptr<Host::UITexture>&)>;
@@ -164,7 +170,6 @@ public:
     Host::UIPackage& Get() const;
     std::string name() const { return Get().name(); }
     std::vector<std::string> dependencies() const;
-    std::shared_ptr<Host::UIObject> CreateObject(const std::string& itemName) const;
 
     static std::shared_ptr<Package> Wrap(Host::UIPackage* pkg) { return pkg ? std::make_shared<Package>(*pkg) : nullptr; }
 

@@ -2,8 +2,6 @@
 
 using namespace TavikGame::LuaGenerate::UI;
 using Host::Lua::AsMethod;
-using Host::Lua::Defaults;
-using Host::Lua::Fn;
 
 namespace {
 // A component refuses to take itself, one of its ancestors or a root as a

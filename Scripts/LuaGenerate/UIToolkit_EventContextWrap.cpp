@@ -1,10 +1,6 @@
 #include "Scripts/LuaGenerate/LuaUIToolkitWraps.h"
 
 using namespace TavikGame::LuaGenerate::UI;
-using Host::Lua::AsMethod;
-using Host::Lua::Defaults;
-using Host::Lua::Fn;
-
 
 void UIToolkit_EventContextWrap::Register(Host::Lua::LuaState& L) {
     auto c = L.BeginClass<EventContext>("EventContext");

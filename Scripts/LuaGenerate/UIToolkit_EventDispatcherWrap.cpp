@@ -2,9 +2,6 @@
 
 using namespace TavikGame::LuaGenerate::UI;
 using Host::Lua::AsMethod;
-using Host::Lua::Defaults;
-using Host::Lua::Fn;
-
 
 void UIToolkit_EventDispatcherWrap::Register(Host::Lua::LuaState& L) {
     // The event half of every toolkit object: the host type is the object's

@@ -3,8 +3,6 @@
 using namespace TavikGame::LuaGenerate::UI;
 using Host::Lua::AsMethod;
 using Host::Lua::Defaults;
-using Host::Lua::Fn;
-
 
 void UIToolkit_GraphWrap::Register(Host::Lua::LuaState& L) {
     using Host::UIGraph;

@@ -2,9 +2,6 @@
 
 using namespace TavikGame::LuaGenerate::UI;
 using Host::Lua::AsMethod;
-using Host::Lua::Defaults;
-using Host::Lua::Fn;
-
 
 void UIToolkit_ObjectPoolWrap::Register(Host::Lua::LuaState& L) {
     using Host::UIObjectPool;

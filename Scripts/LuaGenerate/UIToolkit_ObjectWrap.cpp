@@ -3,8 +3,6 @@
 using namespace TavikGame::LuaGenerate::UI;
 using Host::Lua::AsMethod;
 using Host::Lua::Defaults;
-using Host::Lua::Fn;
-
 
 void UIToolkit_ObjectWrap::Register(Host::Lua::LuaState& L) {
     using Host::UIObject;

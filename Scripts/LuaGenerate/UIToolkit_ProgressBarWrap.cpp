@@ -1,10 +1,6 @@
 #include "Scripts/LuaGenerate/LuaUIToolkitWraps.h"
 
 using namespace TavikGame::LuaGenerate::UI;
-using Host::Lua::AsMethod;
-using Host::Lua::Defaults;
-using Host::Lua::Fn;
-
 
 void UIToolkit_ProgressBarWrap::Register(Host::Lua::LuaState& L) {
     using Host::UIProgressBar;

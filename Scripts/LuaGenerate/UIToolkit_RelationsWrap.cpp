@@ -1,14 +1,10 @@
 #include "Scripts/LuaGenerate/LuaUIToolkitWraps.h"
 
 using namespace TavikGame::LuaGenerate::UI;
-using Host::Lua::AsMethod;
 using Host::Lua::Defaults;
-using Host::Lua::Fn;
-
 
 void UIToolkit_RelationsWrap::Register(Host::Lua::LuaState& L) {
     using Host::UIRelations;
-    using Host::UIRelationType;
     auto c = L.BeginClass<UIRelations>("Relations");
     c.Method("Add", &UIRelations::Add, Defaults(false));
     c.Method("Remove", &UIRelations::Remove);

@@ -5,7 +5,6 @@ using Host::Lua::AsMethod;
 using Host::Lua::Defaults;
 using Host::Lua::Fn;
 
-
 void UIToolkit_RootWrap::Register(Host::Lua::LuaState& L) {
     using Host::UIRoot;
     auto c = L.BeginClass<UIRoot, Host::UIComponent>("Root");

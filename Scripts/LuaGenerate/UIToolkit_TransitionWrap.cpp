@@ -3,16 +3,12 @@
 using namespace TavikGame::LuaGenerate::UI;
 using Host::Lua::AsMethod;
 using Host::Lua::Defaults;
-using Host::Lua::Fn;
-
 
 void UIToolkit_TransitionWrap::Register(Host::Lua::LuaState& L) {
     using Host::UITransition;
     auto c = L.BeginClass<UITransition>("Transition");
     c.Method("Play", AsMethod([](UITransition* t, const EventCallback0& onComplete, int times, float delay) {
-                 std::function<void()> done;
-                 if (!onComplete.IsNull()) done = [onComplete] { onComplete(); };
-                 t->Play(std::move(done), times, delay);
+                 t->Play(ToFunction(onComplete), times, delay);
              }),
              Defaults(EventCallback0(), 1, 0.0f));
     c.Method("Stop", &UITransition::Stop, Defaults(true, false));

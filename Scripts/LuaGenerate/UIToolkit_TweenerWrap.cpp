@@ -3,8 +3,6 @@
 using namespace TavikGame::LuaGenerate::UI;
 using Host::Lua::AsMethod;
 using Host::Lua::Defaults;
-using Host::Lua::Fn;
-
 
 void UIToolkit_TweenerWrap::Register(Host::Lua::LuaState& L) {
     using Host::UITweener;
@@ -19,14 +17,14 @@ void UIToolkit_TweenerWrap::Register(Host::Lua::LuaState& L) {
     c.Method("SetSnapping", &UITweener::SetSnapping);
     c.Method("SetPaused", &UITweener::SetPaused);
     c.Method("OnStart", AsMethod([](UITweener* t, const EventCallback0& cb) -> UITweener& {
-                 return t->OnStart(cb.IsNull() ? UITweener::Callback() : UITweener::Callback([cb] { cb(); }));
+                 return t->OnStart(ToFunction(cb));
              }));
     c.Method("OnUpdate", AsMethod([](UITweener* t, const TweenUpdateCallback& cb) -> UITweener& {
                  if (cb.IsNull()) return t->OnUpdate({});
                  return t->OnUpdate([cb](UITweener& tw) { cb(&tw); });
              }));
     c.Method("OnComplete", AsMethod([](UITweener* t, const EventCallback0& cb) -> UITweener& {
-                 return t->OnComplete(cb.IsNull() ? UITweener::Callback() : UITweener::Callback([cb] { cb(); }));
+                 return t->OnComplete(ToFunction(cb));
              }));
     c.Method("Kill", &UITweener::Kill, Defaults(false));
     c.Method("Seek", &UITweener::Seek);

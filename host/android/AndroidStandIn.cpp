@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sstream>
+#include <optional>
 #include <thread>
 
 #include "host/Application.h"
+#include "host/Files.h"
 #include "host/Log.h"
 #include "host/MainThread.h"
 
@@ -415,14 +416,12 @@ void AndroidStandIn::Install() {
 }
 
 bool AndroidStandIn::LoadConfig(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = Files::ReadAllText(path);
+    if (!text) {
         Debug::LogError("[AndroidStandIn] " + path + ": cannot be read");
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return LoadConfigText(text.str(), path);
+    return LoadConfigText(*text, path);
 }
 
 bool AndroidStandIn::LoadConfigText(const std::string& text, const std::string& origin) {

@@ -99,12 +99,6 @@ void JavaObject::DefineMethod(const std::string& method, JavaMethod handler) {
     m_methods[method] = std::move(handler);
 }
 
-JavaValue JavaObject::FieldValue(const std::string& field) const {
-    std::lock_guard lock(m_mutex);
-    auto it = m_fields.find(field);
-    return it == m_fields.end() ? JavaValue() : it->second;
-}
-
 void JavaObject::SetFieldValue(const std::string& field, JavaValue value) {
     std::lock_guard lock(m_mutex);
     m_fields[field] = std::move(value);
@@ -145,11 +139,6 @@ JavaValue JavaProxy::Invoke(const std::string& method, const JavaArgs& args) {
 }
 
 // ---- JavaWorld -------------------------------------------------------------
-
-void JavaWorld::DefineClass(const std::string& className) {
-    std::lock_guard lock(world().mutex);
-    world().classes[className];
-}
 
 bool JavaWorld::HasClass(const std::string& className) {
     std::lock_guard lock(world().mutex);

@@ -71,7 +71,7 @@ JavaValue ToJava(T&& value);
 
 /// A Java object. Objects made by stand-ins answer the methods registered on
 /// them; proxies override Invoke.
-class JavaObject : public std::enable_shared_from_this<JavaObject> {
+class JavaObject {
 public:
     explicit JavaObject(std::string className);
     virtual ~JavaObject() = default;
@@ -102,8 +102,6 @@ public:
     // ---- the Java side (stand-ins, tests): not recorded --------------------
     /// Answers `method` with the handler from now on.
     void DefineMethod(const std::string& method, JavaMethod handler);
-    /// Field value as the Java side sees it; null when never set.
-    JavaValue FieldValue(const std::string& field) const;
     void SetFieldValue(const std::string& field, JavaValue value);
 
     /// Runs a method for the Java side, unrecorded, as the virtual machine
@@ -150,8 +148,6 @@ public:
     /// running activity.
     static constexpr const char* PLAYER_CLASS = "com.vorn.player.VornPlayerActivity";
 
-    /// Defines a class (no error when it exists already).
-    static void DefineClass(const std::string& className);
     static bool HasClass(const std::string& className);
     /// Answers the static method of the class with the handler (defines the class).
     static void DefineStaticMethod(const std::string& className, const std::string& method, JavaMethod handler);

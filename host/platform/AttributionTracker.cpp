@@ -102,11 +102,6 @@ void ScriptedAttributionTracker::FireAttribution(std::string text, Delivery deli
     });
 }
 
-bool ScriptedAttributionTracker::HasHandler() const {
-    std::lock_guard lock(m_mutex);
-    return static_cast<bool>(m_handler);
-}
-
 std::vector<AttributionEvent> ScriptedAttributionTracker::events() const {
     std::lock_guard lock(m_mutex);
     return m_events;

@@ -95,7 +95,6 @@ public:
     void SetCurrentAttribution(std::string text);
     /// Calls the handler with `text` (nothing when no handler is set at delivery time).
     void FireAttribution(std::string text, Delivery delivery = Delivery::Inline());
-    bool HasHandler() const;
     std::vector<AttributionEvent> events() const;
     std::vector<IdentityLink> identityLinks() const;
     CallLog& calls() { return m_calls; }

@@ -1,11 +1,12 @@
 #include "host/platform/PlatformServices.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "host/Files.h"
 #include "host/Log.h"
 
 namespace Host {
@@ -25,12 +26,6 @@ std::mutex g_mutex;
 Services g_services;
 bool g_ready = false;
 
-Services Defaults() {
-    return {std::make_shared<ScriptedPlayGames>(),          std::make_shared<ScriptedFacebook>(),
-            std::make_shared<ScriptedAppleSignIn>(),        std::make_shared<ScriptedAttributionTracker>(),
-            std::make_shared<ScriptedMessaging>(),          std::make_shared<RecordingCrashReportLog>()};
-}
-
 // Builds the configured stand-ins; throws PlatformConfigError.
 Services Build(const nlohmann::json& document) {
     PlatformJson::ExpectObject(document, {"playGames", "facebook", "apple", "tracker", "messaging"}, "document");
@@ -47,16 +42,27 @@ Services Build(const nlohmann::json& document) {
     return {playGames, facebook, apple, tracker, messaging, std::make_shared<RecordingCrashReportLog>()};
 }
 
+// Every stand-in unscripted.
+Services Defaults() { return Build(nlohmann::json::object()); }
+
+// The configured stand-ins, or nothing with the fault logged.
+std::optional<Services> BuildLogged(const nlohmann::json& document, const std::string& source) {
+    try {
+        return Build(document);
+    } catch (const PlatformConfigError& e) {
+        Debug::LogError("[PlatformServices] " + source + ": " + e.what());
+        return std::nullopt;
+    }
+}
+
 std::optional<nlohmann::json> ReadDocument(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = Files::ReadAllText(file);
+    if (!text) {
         Debug::LogError("[PlatformServices] cannot read the stand-in configuration \"" + file.string() + "\"");
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-        return nlohmann::json::parse(text.str());
+        return nlohmann::json::parse(*text);
     } catch (const nlohmann::json::exception& e) {
         Debug::LogError("[PlatformServices] the stand-in configuration \"" + file.string() + "\" is not valid JSON: " +
                         e.what());
@@ -73,11 +79,9 @@ void EnsureReady() {
     if (!file || !*file) return;
     auto document = ReadDocument(file);
     if (!document) return;
-    try {
-        g_services = Build(*document);
+    if (std::optional<Services> built = BuildLogged(*document, std::string("\"") + file + "\"")) {
+        g_services = std::move(*built);
         Debug::Log(std::string("[PlatformServices] stand-ins configured from \"") + file + "\"");
-    } catch (const PlatformConfigError& e) {
-        Debug::LogError(std::string("[PlatformServices] \"") + file + "\": " + e.what());
     }
 }
 
@@ -124,16 +128,11 @@ void PlatformServices::ResetToDefaults() {
 }
 
 bool PlatformServices::Configure(const nlohmann::json& document, const std::string& source) {
-    Services built;
-    try {
-        built = Build(document);
-    } catch (const PlatformConfigError& e) {
-        Debug::LogError("[PlatformServices] " + source + ": " + e.what());
-        return false;
-    }
+    std::optional<Services> built = BuildLogged(document, source);
+    if (!built) return false;
     std::lock_guard lock(g_mutex);
     g_ready = true;
-    std::swap(built, g_services);
+    std::swap(*built, g_services);
     return true;
 }
 

@@ -28,8 +28,8 @@ const glm::vec4 kOutline{0.85f, 0.85f, 0.85f, 0.55f};
 const glm::vec4 kProgressFill{0.30f, 0.75f, 0.35f, 1.0f};
 
 glm::vec4 Rgba(std::uint32_t c) {
-    return {static_cast<float>((c >> 24) & 0xFF) / 255.0f, static_cast<float>((c >> 16) & 0xFF) / 255.0f,
-            static_cast<float>((c >> 8) & 0xFF) / 255.0f, static_cast<float>(c & 0xFF) / 255.0f};
+    const UIColor color = UIColor::FromRGBA32(c);
+    return {color.r, color.g, color.b, color.a};
 }
 
 glm::vec4 Faded(glm::vec4 c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }

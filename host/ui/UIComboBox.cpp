@@ -26,9 +26,7 @@ public:
 
 } // namespace
 
-UIComboBox::~UIComboBox() {
-    if (m_popup && m_popup->parent()) m_popup->parent()->RemoveChild(m_popup.get());
-}
+UIComboBox::~UIComboBox() { HideDropdown(); }
 
 std::string UIComboBox::text() const {
     return m_selected >= 0 && m_selected < static_cast<int>(m_items.size()) ? m_items[static_cast<size_t>(m_selected)] : std::string();
@@ -112,7 +110,6 @@ void UIComboBox::ShowDropdown() {
 void UIComboBox::HideDropdown() {
     if (!m_popup) return;
     auto popup = std::move(m_popup);
-    m_popup.reset();
     if (popup->parent()) popup->parent()->RemoveChild(popup.get());
 }
 

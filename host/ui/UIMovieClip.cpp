@@ -32,11 +32,8 @@ void UIMovieClip::SetPlaySettings(int start, int end, int times, int endAt) {
     m_end = end;
     m_times = std::max(0, times);
     m_endAt = endAt;
-    m_rounds = 0;
-    m_waiting = 0;
-    m_ended = false;
     m_playing = true;
-    setFrame(m_start);
+    Rewind();
 }
 
 void UIMovieClip::Rewind() {

@@ -234,11 +234,7 @@ void UITweener::Advance(float dt) {
     if (m_hasTarget) {
         auto obj = m_target.lock();
         if (!obj || obj->isDisposed()) {  // the object is gone: stop without touching it or calling back
-            m_killed = true;
-            m_ended = true;
-            m_onComplete = {};
-            m_onUpdate = {};
-            m_onStart = {};
+            Kill(false);
             return;
         }
     }

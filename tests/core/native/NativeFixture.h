@@ -46,7 +46,6 @@ protected:
         return static_cast<int>(
             std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; }));
     }
-    std::string Activity() const { return standIn->activity()->Name(); }
 
     TestSupport::TempDir dir;
     std::unique_ptr<Host::AndroidStandIn> standIn;

@@ -1,6 +1,7 @@
 #include "Core/Net/PackBatch.h"
 
-#include <bit>
+#include "Core/Net/SocketPackHeader.h"
+
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -55,10 +56,6 @@ public:
     std::size_t count() {
         std::lock_guard lock(m_mutex);
         return m_free.size();
-    }
-    std::size_t blockSize() {
-        std::lock_guard lock(m_mutex);
-        return m_size;
     }
     ~BlockPool() {
         for (void* block : m_free) ::operator delete(block);
@@ -124,17 +121,6 @@ struct PooledAllocator {
     bool operator==(const PooledAllocator<U>&) const { return true; }
 };
 
-std::int32_t Le32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-    return static_cast<std::int32_t>(v);
-}
-
-void PutLe32(std::uint8_t* p, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) p[k] = static_cast<std::uint8_t>(v >> (8 * k));
-}
-
 } // namespace
 
 std::shared_ptr<PackBatch> PackBatch::Make() { return std::allocate_shared<PackBatch>(PooledAllocator<PackBatch>()); }
@@ -156,10 +142,10 @@ void PackBatch::Add(std::int32_t cmd, std::int32_t sessionId, const std::uint8_t
         // Kept like a frame of a run: a header (its length and ids are read
         // back), then the body.
         std::uint8_t* at = m_bodies + m_bodyUsed;
-        PutLe32(at, static_cast<std::uint32_t>(size + HEADER_BYTES - 4));
-        PutLe32(at + 4, 0);
-        PutLe32(at + 8, static_cast<std::uint32_t>(cmd));
-        PutLe32(at + 12, static_cast<std::uint32_t>(sessionId));
+        SocketPackHeader::WriteInt32(at, static_cast<std::int32_t>(size + HEADER_BYTES - 4));
+        SocketPackHeader::WriteInt32(at + 4, 0);
+        SocketPackHeader::WriteInt32(at + 8, cmd);
+        SocketPackHeader::WriteInt32(at + 12, sessionId);
         if (size > 0) std::memcpy(at + HEADER_BYTES, body, size);
         m_bodyUsed += size + HEADER_BYTES;
     } else {
@@ -199,10 +185,10 @@ SocketPack& PackBatch::operator[](std::size_t i) {
             // the bytes in use unless the batch was misused.
             if (m_bodyUsed - m_walk < HEADER_BYTES) throw std::logic_error("PackBatch: frames and records disagree");
             const std::uint8_t* kept = m_bodies + m_walk;
-            const auto frameBytes = static_cast<std::size_t>(Le32(kept)) + 4;
+            const auto frameBytes = static_cast<std::size_t>(SocketPackHeader::ReadInt32(kept)) + 4;
             if (frameBytes < HEADER_BYTES || frameBytes > m_bodyUsed - m_walk)
                 throw std::logic_error("PackBatch: frames and records disagree");
-            new (Packs() + m_made) SocketPack(SocketPack::BatchMember{}, Le32(kept + 8), Le32(kept + 12),
+            new (Packs() + m_made) SocketPack(SocketPack::BatchMember{}, SocketPackHeader::ReadInt32(kept + 8), SocketPackHeader::ReadInt32(kept + 12),
                                               ByteView(kept + HEADER_BYTES, frameBytes - HEADER_BYTES));
             m_walk += frameBytes;
         }

@@ -288,6 +288,10 @@ void SocketClient::ReceiveLoop(std::shared_ptr<Host::Net::ITcpSocket> socket) {
                                std::memory_order_release);
         heldFrames = 0;
     };
+    const auto hold = [&](std::shared_ptr<PackBatch> batch) {
+        heldFrames += batch->size();
+        held.push_back(std::move(batch));
+    };
     try {
         for (;;) {
             std::string error;
@@ -299,10 +303,7 @@ void SocketClient::ReceiveLoop(std::shared_ptr<Host::Net::ITcpSocket> socket) {
                         : socket->TryReceive(room, ReceiveCacheSize, error);
             if (n == Host::Net::ITcpSocket::WouldBlock) {
                 // The frames of the batch still being filled go too.
-                while (std::shared_ptr<PackBatch> batch = m_receiver.TakeBatch()) {
-                    heldFrames += batch->size();
-                    held.push_back(std::move(batch));
-                }
+                while (std::shared_ptr<PackBatch> batch = m_receiver.TakeBatch()) hold(std::move(batch));
                 handOver();
                 room = m_receiver.PrepareRead(ReceiveCacheSize);
                 n = socket->Receive(room, ReceiveCacheSize, error);
@@ -320,8 +321,7 @@ void SocketClient::ReceiveLoop(std::shared_ptr<Host::Net::ITcpSocket> socket) {
             // The frames before a bad one come out in a batch of their own
             // first; the next call throws.
             while (std::shared_ptr<PackBatch> batch = m_receiver.TakeReadyBatch()) {
-                heldFrames += batch->size();
-                held.push_back(std::move(batch));
+                hold(std::move(batch));
                 if (held.size() == MAX_HELD_BATCHES) handOver();
             }
         }
@@ -333,10 +333,7 @@ void SocketClient::ReceiveLoop(std::shared_ptr<Host::Net::ITcpSocket> socket) {
     // Every good frame reaches the main thread before the failure is flagged.
     try {
         try {
-            while (std::shared_ptr<PackBatch> batch = m_receiver.TakeBatch()) {
-                heldFrames += batch->size();
-                held.push_back(std::move(batch));
-            }
+            while (std::shared_ptr<PackBatch> batch = m_receiver.TakeBatch()) hold(std::move(batch));
         } catch (const std::exception& e) {
             // (A bad length has been refused as soon as it arrived.)
             if (failure.empty()) failure = e.what();

@@ -7,24 +7,6 @@
 
 namespace VornEngine::Core {
 
-namespace {
-
-void PutInt32(std::uint8_t* out, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    out[0] = static_cast<std::uint8_t>(bits);
-    out[1] = static_cast<std::uint8_t>(bits >> 8);
-    out[2] = static_cast<std::uint8_t>(bits >> 16);
-    out[3] = static_cast<std::uint8_t>(bits >> 24);
-}
-
-std::int32_t GetInt32(const std::uint8_t* in) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
-                                     (static_cast<std::uint32_t>(in[2]) << 16) |
-                                     (static_cast<std::uint32_t>(in[3]) << 24));
-}
-
-} // namespace
-
 // Frames are written on the main thread only; the counter is atomic so that
 // a stray reader on another thread is still well defined.
 std::atomic<std::uint32_t> SocketPackHeader::s_sendSessionId{0};
@@ -46,10 +28,10 @@ Bytes SocketPackHeader::Write(std::int32_t command, std::span<const std::uint8_t
     sessionId = SendSessionId();
     Bytes frame(static_cast<std::size_t>(packSize));
     std::uint8_t* out = frame.data();
-    PutInt32(out, packSize - SPLIT_SIZE);
+    WriteInt32(out, packSize - SPLIT_SIZE);
     std::memcpy(out + 4, MAGIC.data(), 4);
-    PutInt32(out + 8, cmd);
-    PutInt32(out + 12, sessionId);
+    WriteInt32(out + 8, cmd);
+    WriteInt32(out + 12, sessionId);
     if (!data.empty()) std::memcpy(out + HEADER_SIZE, data.data(), data.size());
     return frame;
 }
@@ -58,12 +40,12 @@ void SocketPackHeader::Read(std::span<const std::uint8_t> data) {
     if (data.size() < static_cast<std::size_t>(HEADER_SIZE))
         throw std::out_of_range("SocketPackHeader: a header needs 16 bytes, " + std::to_string(data.size()) + " given");
     Readed = true;
-    packSize = GetInt32(data.data());
+    packSize = ReadInt32(data.data());
     std::array<std::uint8_t, 4> magic{};
     std::memcpy(magic.data(), data.data() + 4, 4);
     reserved = magic;
-    cmd = GetInt32(data.data() + 8);
-    sessionId = GetInt32(data.data() + 12);
+    cmd = ReadInt32(data.data() + 8);
+    sessionId = ReadInt32(data.data() + 12);
 }
 
 void SocketPackHeader::Reset() {

@@ -11,7 +11,9 @@
 // inside the frame reassembler parses incoming headers.
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 
@@ -37,6 +39,21 @@ public:
     /// The id that follows `last`, with the int32 wrap.
     static constexpr std::int32_t NextSessionId(std::int32_t last) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(last) + 1u);
+    }
+
+    /// The little-endian 32-bit field at `in` (any alignment), as every
+    /// field of the header is kept.
+    static std::int32_t ReadInt32(const std::uint8_t* in) {
+        std::uint32_t bits;
+        std::memcpy(&bits, in, 4);
+        if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap32(bits);
+        return static_cast<std::int32_t>(bits);
+    }
+    /// Writes `value` as such a field.
+    static void WriteInt32(std::uint8_t* out, std::int32_t value) {
+        auto bits = static_cast<std::uint32_t>(value);
+        if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap32(bits);
+        std::memcpy(out, &bits, 4);
     }
 
     /// After Write: the whole frame's size (body + 16). After Read: the length

@@ -1,6 +1,5 @@
 #include "Core/Net/SocketReceiver.h"
 
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <limits>
@@ -13,12 +12,6 @@ namespace VornEngine::Core {
 
 namespace {
 constexpr std::int64_t MIN_LENGTH = SocketPackHeader::HEADER_SIZE - SocketPackHeader::SPLIT_SIZE;  // 12
-std::uint32_t Le32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-    return v;
-}
 // The longest length field the buffer can hold with a 4096-byte read behind it.
 constexpr std::int64_t LENGTH_CEILING = std::numeric_limits<std::int32_t>::max() / 2;
 } // namespace
@@ -54,7 +47,7 @@ bool SocketReceiver::FitsBatch(const std::uint8_t* bytes, std::int64_t count, st
     if (count + more > static_cast<std::int64_t>(PackBatch::BODY_BYTES)) return false;
     if (count < SocketPackHeader::HEADER_SIZE) return true;
     // A bad length stays where it is, for the scan to refuse.
-    const std::int64_t length = static_cast<std::int32_t>(Le32(bytes));
+    const std::int64_t length = SocketPackHeader::ReadInt32(bytes);
     return length < MIN_LENGTH || length > m_maxFrameLength ||
            length + SocketPackHeader::SPLIT_SIZE <= static_cast<std::int64_t>(PackBatch::HEADER_BYTES + PackBatch::SMALL_BODY);
 }
@@ -112,7 +105,7 @@ void SocketReceiver::Scan() {
     std::int64_t at = m_scanned;
     std::size_t count = m_scannedCount;
     while (!m_refused && count < PackBatch::MAX_PACKS && end - at >= SocketPackHeader::HEADER_SIZE) {
-        const std::int64_t length = static_cast<std::int32_t>(Le32(buffer + at));
+        const std::int64_t length = SocketPackHeader::ReadInt32(buffer + at);
         if (length < MIN_LENGTH || length > m_maxFrameLength) {
             m_refused = true;
             break;
@@ -219,7 +212,7 @@ std::shared_ptr<PackBatch> SocketReceiver::TakeBatch() {
             CloseBatch();
             return PopReady();
         }
-        if (m_refused) RefuseLength(static_cast<std::int32_t>(Le32(m_batch->frameBuffer() + m_scanned)));
+        if (m_refused) RefuseLength(SocketPackHeader::ReadInt32(m_batch->frameBuffer() + m_scanned));
         return nullptr;
     }
     std::shared_ptr<PackBatch> batch;
@@ -234,7 +227,7 @@ std::shared_ptr<PackBatch> SocketReceiver::TakeBatch() {
     for (;;) {
         if (end - at < SocketPackHeader::HEADER_SIZE) break;
         const std::uint8_t* frame = cache + at;
-        const std::int64_t length = static_cast<std::int32_t>(Le32(frame));
+        const std::int64_t length = SocketPackHeader::ReadInt32(frame);
         if (length < MIN_LENGTH || length > m_maxFrameLength) {
             if (!batch) FrameLength();  // throws; after good frames the next call does
             break;
@@ -255,7 +248,7 @@ std::shared_ptr<PackBatch> SocketReceiver::TakeBatch() {
             ++runFrames;
         } else {
             batch->AddRun(cache + run, pending, runFrames);
-            batch->Add(static_cast<std::int32_t>(Le32(frame + 8)), static_cast<std::int32_t>(Le32(frame + 12)),
+            batch->Add(SocketPackHeader::ReadInt32(frame + 8), SocketPackHeader::ReadInt32(frame + 12),
                        frame + SocketPackHeader::HEADER_SIZE, static_cast<std::size_t>(length - MIN_LENGTH));
             run = at + frameSize;
             runFrames = 0;

@@ -14,22 +14,10 @@ constexpr std::array<std::pair<ChannelName, std::string_view>, 6> NAMES{{{Channe
                                                                          {ChannelName::Kochava, "Kochava"}}};
 } // namespace
 
-bool IsKnownChannelName(ChannelName name) {
-    for (const auto& [value, text] : NAMES)
-        if (value == name) return true;
-    return false;
-}
-
 std::string ChannelNameText(ChannelName name) {
     for (const auto& [value, text] : NAMES)
         if (value == name) return std::string(text);
     return std::to_string(static_cast<std::int32_t>(name));
-}
-
-std::optional<ChannelName> ChannelNameFromText(std::string_view text) {
-    for (const auto& [value, name] : NAMES)
-        if (name == text) return value;
-    return std::nullopt;
 }
 
 } // namespace VornEngine::Core

@@ -3,9 +3,7 @@
 // see the same names and numbers; the names also go on the wire as the
 // account type).
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace VornEngine::Core {
 
@@ -18,11 +16,7 @@ enum class ChannelName : std::int32_t {
     Kochava = 1000,    // attribution
 };
 
-/// True for the six values above.
-bool IsKnownChannelName(ChannelName name);
 /// "Tavik", "Google", ...; the number as text for any other value.
 std::string ChannelNameText(ChannelName name);
-/// The channel of an exact (case-sensitive) name.
-std::optional<ChannelName> ChannelNameFromText(std::string_view text);
 
 } // namespace VornEngine::Core

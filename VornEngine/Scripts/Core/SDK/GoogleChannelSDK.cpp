@@ -19,14 +19,20 @@ void GoogleChannelSDK::OnInitialize() {
     OnInitializeSucceed();
 }
 
+namespace {
+// The sign-in record of a signed-in user.
+std::shared_ptr<LoginCallbackInfo> LoginInfoOf(ChannelName channel, const Host::PlayGamesUser& user) {
+    auto info = std::make_shared<LoginCallbackInfo>(channel);
+    info->userId = user.id;
+    info->email = user.email;
+    info->userName = user.name;
+    return info;
+}
+} // namespace
+
 void GoogleChannelSDK::OnLogin() {
     if (m_client->IsAuthenticated()) {
-        const Host::PlayGamesUser user = m_client->LocalUser();
-        auto info = std::make_shared<LoginCallbackInfo>(channelName());
-        info->userId = user.id;
-        info->email = user.email;
-        info->userName = user.name;
-        OnLoginSucceed(std::move(info));
+        OnLoginSucceed(LoginInfoOf(channelName(), m_client->LocalUser()));
         return;
     }
     std::weak_ptr<GoogleChannelSDK> self = WeakSelf<GoogleChannelSDK>();
@@ -37,12 +43,7 @@ void GoogleChannelSDK::OnLogin() {
             channel->OnLoginError(message);
             return;
         }
-        const Host::PlayGamesUser user = channel->m_client->PlatformUser();
-        auto info = std::make_shared<LoginCallbackInfo>(channel->channelName());
-        info->userId = user.id;
-        info->email = user.email;
-        info->userName = user.name;
-        channel->OnLoginSucceed(std::move(info));
+        channel->OnLoginSucceed(LoginInfoOf(channel->channelName(), channel->m_client->PlatformUser()));
     });
 }
 

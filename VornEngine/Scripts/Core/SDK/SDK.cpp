@@ -31,7 +31,7 @@ void SDK::Initialize() {
     m_loginService->Initialize(*m_platformInfo->login);
     m_payService->Initialize(*m_platformInfo->pay);
     m_dnaService->Initialize(*m_platformInfo->dna);
-    if (auto google = m_loginService->GetChannel(ChannelName::Google)) google->Initialize();
+    m_loginService->InitChannel(ChannelName::Google);
 }
 
 void SDK::Update() {

@@ -91,9 +91,6 @@ public:
     void Dispose() { OnDispose(); }
 
 protected:
-    void SetInitializing(bool value) { m_initializing.store(value); }
-    void SetInitialized(bool value) { m_initialized.store(value); }
-
     // Hooks, empty in the base. OnInitialize ends, now or later, in one
     // OnInitializeSucceed or OnInitializeFailed; OnLogin in one login
     // reporter; OnPurchaset in one purchase reporter.

@@ -16,6 +16,7 @@
 #include "Core/Table/BundleTextLoader.h"
 #include "Core/Utils/AppUtils.h"
 #include "Core/Utils/FilePathUtils.h"
+#include "host/Files.h"
 
 namespace VornEngine::Core::Excel2Table {
 
@@ -24,20 +25,6 @@ namespace {
 // Files at least this large are read on several threads.
 constexpr std::size_t PARALLEL_READ_BYTES = std::size_t(4) << 20;
 constexpr std::size_t MAX_READ_THREADS = 8;
-
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : m_fd(fd) {}
-    ~FileHandle() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Reads bytes [from, to) of the file; false on an error or an early end.
 bool ReadRange(int fd, char* buffer, std::size_t from, std::size_t to) {
@@ -70,7 +57,7 @@ void detail::UnmapBytes::operator()(char* bytes) const {
 // read); the caller then reads the file the ordinary way, which reports the
 // failure.
 bool TableParse::ReadWholeFile(const std::string& path, FileBytes& bytes, std::size_t& size) {
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Host::Files::Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) return false;
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return false;
