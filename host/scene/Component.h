@@ -47,6 +47,7 @@ namespace Host {
 class Scene;
 class SceneFields;
 class CloneContext;
+class TemplateInstance;
 
 class Component : public Object {
 public:
@@ -106,6 +107,7 @@ protected:
 private:
     friend class detail::World;
     friend class GameObject;
+    friend class TemplateInstance;  // reads the fields of components made from a template
     GameObject* m_gameObject = nullptr;
     bool m_awoken = false;
     bool m_destroyHookDone = false;
