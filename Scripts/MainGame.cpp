@@ -1,6 +1,7 @@
 #include "Scripts/MainGame.h"
 
 #include "Core/App/App.h"
+#include "Core/WindowUI/UIPackageRegistry.h"
 #include "host/TypeName.h"
 
 HOST_TYPE_NAME(TavikGame::MainGame, "TavikGame.MainGame");
@@ -12,5 +13,7 @@ MainGame::MainGame() = default;
 void MainGame::InitializeSingleton() {
     if (VornEngine::App* app = VornEngine::App::Instance()) app->AppRun();
 }
+
+void MainGame::Update() { VornEngine::WindowUI::UIPackageRegistry::OnUpdate(); }
 
 } // namespace TavikGame
