@@ -1,7 +1,5 @@
 #include "Scripts/Manager/ManagerBase.h"
 
-#include "Scripts/Manager/WindowManager.h"
 #include "host/TypeName.h"
 
 HOST_TYPE_NAME(TavikGame::ManagerBase, "TavikGame.ManagerBase");
-HOST_TYPE_NAME(TavikGame::WindowManager, "TavikGame.WindowManager");
