@@ -92,37 +92,42 @@ void Package::Load() {
     if (App::runModel != AppRunModel::Develop) {
         ReleaseLoader();
         m_assetBundleLoader = Core::AssetBundleLoader::Allocate("ui/" + name, "", nullptr);
-        Host::UIPackage* made = nullptr;
-        if (m_assetBundleLoader->LoadSync() && m_assetBundleLoader->bundleRes())
-            made = Host::UIPackage::AddPackage(m_assetBundleLoader->bundleRes()->assetBundle());
-        if (made) {
-            m_package = made;
-            m_packageId = made->id();
-        } else {
-            Host::Debug::LogError(LOAD_ERROR + name);
-            ReleaseLoader();  // a failed bundle record serves nobody
-        }
+        if (!TakeToolkitPackage(m_assetBundleLoader->LoadSync())) Host::Debug::LogError(LOAD_ERROR + name);
     }
     Require(true);
+}
+
+bool Package::TakeToolkitPackage(bool bundleReady) {
+    Host::UIPackage* made = nullptr;
+    if (bundleReady && m_assetBundleLoader && m_assetBundleLoader->bundleRes())
+        made = Host::UIPackage::AddPackage(m_assetBundleLoader->bundleRes()->assetBundle());
+    if (!made) {
+        ReleaseLoader();  // a failed bundle record serves nobody
+        return false;
+    }
+    m_package = made;
+    m_packageId = made->id();
+    return true;
+}
+
+void Package::EndAsyncLoad(bool callBack) {
+    isAsyncLoading = false;
+    UIPackageLoadCallback done = std::move(m_asyncCallback);
+    m_asyncCallback = nullptr;
+    if (callBack && done) done();
 }
 
 void Package::LoadAsync(UIPackageLoadCallback callback) {
     isAsyncLoading = true;
     m_asyncCallback = std::move(callback);
     if (package()) {
-        isAsyncLoading = false;
-        UIPackageLoadCallback done = std::move(m_asyncCallback);
-        m_asyncCallback = nullptr;
-        if (done) done();
+        EndAsyncLoad(true);
         return;
     }
     if (App::runModel == AppRunModel::Develop) {
         // No bundle in Develop: the load ends at once as the synchronous one does.
-        isAsyncLoading = false;
         Require(true);
-        UIPackageLoadCallback done = std::move(m_asyncCallback);
-        m_asyncCallback = nullptr;
-        if (done) done();
+        EndAsyncLoad(true);
         return;
     }
     ReleaseLoader();
@@ -136,24 +141,14 @@ void Package::LoadAsync(UIPackageLoadCallback callback) {
 
 void Package::OnAsyncLoaded(bool ready) {
     if (!isAsyncLoading) return;
-    Host::UIPackage* made = nullptr;
-    if (ready && m_assetBundleLoader && m_assetBundleLoader->bundleRes())
-        made = Host::UIPackage::AddPackage(m_assetBundleLoader->bundleRes()->assetBundle());
-    if (!made) {
+    if (!TakeToolkitPackage(ready)) {
         Host::Debug::LogError(LOAD_ASYNC_ERROR + name);
-        // Ends the load, so the package can be given back like any other.
-        isAsyncLoading = false;
-        m_asyncCallback = nullptr;
-        ReleaseLoader();
+        // The load ends without success, so the package can be given back like any other.
+        EndAsyncLoad(false);
         return;
     }
-    m_package = made;
-    m_packageId = made->id();
     Require(true);
-    isAsyncLoading = false;
-    UIPackageLoadCallback done = std::move(m_asyncCallback);
-    m_asyncCallback = nullptr;
-    if (done) done();
+    EndAsyncLoad(true);
 }
 
 void Package::Unload() {
@@ -169,8 +164,7 @@ void Package::Discard() {
     if (package()) Host::UIPackage::RemovePackage(m_packageId);
     m_package = nullptr;
     m_packageId.clear();
-    isAsyncLoading = false;
-    m_asyncCallback = nullptr;
+    EndAsyncLoad(false);
     ReleaseLoader();
 }
 

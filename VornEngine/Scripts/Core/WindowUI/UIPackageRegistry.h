@@ -91,6 +91,10 @@ protected:
 
 private:
     void OnAsyncLoaded(bool ready);
+    /// The toolkit package of the loaded bundle; false (the loader given back) when there is none.
+    bool TakeToolkitPackage(bool bundleReady);
+    /// Ends an asynchronous load, calling its callback when asked.
+    void EndAsyncLoad(bool callBack);
     void ReleaseLoader();
     void Require(bool loaded) const;
 
