@@ -21,6 +21,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -40,6 +41,7 @@ struct RecordedRequest {
     int status = 0;     // the status the server answered (0: none yet, or the connection was cut first)
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    std::int64_t sent = 0;  // body bytes written, for the "endless" fault
 
     /// The header's value (name compared without case), "" when absent.
     std::string Header(const std::string& name) const {
@@ -110,6 +112,7 @@ public:
             if (!item.at("status").is_null()) r.status = item.at("status").get<int>();
             for (const auto& h : item.at("headers")) r.headers.emplace_back(h.at(0).get<std::string>(), h.at(1).get<std::string>());
             r.body = Base64Decode(item.at("body_b64").get<std::string>());
+            if (item.contains("sent")) r.sent = item.at("sent").get<std::int64_t>();
             out.push_back(std::move(r));
         }
         return out;
