@@ -30,7 +30,8 @@ requests the fault applies to, after which the path behaves normally again:
   delay         {"delay_ms": d}: wait d ms before the head
   null          200, body "null"
   badjson       200, body '{"hotfix": tru'
-  body          {"status": 200, "body": "...", "content_type": "..."}
+  body          {"status": 200, "body": "...", "content_type": "..."}; binary
+                bodies as "body_b64" instead of "body"
   chunked       {"chunk": k}: chunked transfer coding, no Content-Length
   nolength      no Content-Length; the body ends with the connection
   lie_long      {"extra": k}: Content-Length k more than sent, then a close
@@ -267,7 +268,10 @@ class Handler(BaseHTTPRequestHandler):
             headers = [("Content-Type", "text/html")]
         elif mode in ("null", "badjson", "body"):
             status = fault.get("status", 200)
-            payload = {"null": "null", "badjson": '{"hotfix": tru'}.get(mode, fault.get("body", "")).encode()
+            if "body_b64" in fault:
+                payload = base64.b64decode(fault["body_b64"])
+            else:
+                payload = {"null": "null", "badjson": '{"hotfix": tru'}.get(mode, fault.get("body", "")).encode()
             headers = [("Content-Type", fault.get("content_type", "application/json"))]
         elif mode == "range_416":
             status = 416
@@ -321,8 +325,8 @@ class Handler(BaseHTTPRequestHandler):
                 pass
             self.connection.close()
             return
-        if mode == "stall":
-            self.wfile.write(payload[:min(fault.get("after", len(payload) // 2), len(payload))])
+        if mode == "stall" and fault.get("after", len(payload) // 2) < len(payload):
+            self.wfile.write(payload[:fault.get("after", len(payload) // 2)])
             self.wfile.flush()
             self.wait_for_client_to_go(fault.get("max_ms", 30000))
             return

@@ -19,12 +19,14 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace VornEngine {
 
+bool ZipUtils::UnzipCallback::OnCheckArchive(const std::vector<ZipEntry>&) { return true; }
 bool ZipUtils::UnzipCallback::OnPreUnzip(const ZipEntry&) { return true; }
 void ZipUtils::UnzipCallback::OnPostUnzip(const ZipEntry&) {}
 void ZipUtils::UnzipCallback::OnFinished(bool) {}
@@ -39,7 +41,7 @@ using ZipEntry = ZipUtils::ZipEntry;
 
 std::string MinizipErrorText(int code) {
     switch (code) {
-    case UNZ_ERRNO: return "input/output error";
+    case UNZ_ERRNO: return "the archive ends before the entry's data, or cannot be read";
     case UNZ_EOF: return "unexpected end of data";
     case UNZ_PARAMERROR: return "invalid parameter";
     case UNZ_BADZIPFILE: return "not a valid zip archive";
@@ -314,7 +316,9 @@ void ReadEncryptedEntry(unzFile zip, const RawEntry& raw, const std::string& pas
 }
 
 // Writes the current entry's data to `target` through a temporary file that
-// is renamed over the target only when the entry was read completely.
+// is renamed over the target only when the entry was read completely. The
+// entry must produce exactly the size its header states: no byte past it is
+// ever written, and an entry that ends short fails.
 void ExtractFile(unzFile zip, const RawEntry& raw, const std::string& target, const std::string& password,
                  std::vector<char>& buffer) {
     const std::string temp = target + ".unzip-tmp";
@@ -322,11 +326,22 @@ void ExtractFile(unzFile zip, const RawEntry& raw, const std::string& target, co
     if (fd < 0)
         throw Failure("cannot create '" + target + "': " + ErrnoText(errno));
     try {
-        Sink sink = [&](const char* data, std::size_t size) { WriteAll(fd, data, size, target); };
+        const std::uint64_t stated = raw.info.uncompressed_size;
+        std::uint64_t written = 0;
+        Sink sink = [&](const char* data, std::size_t size) {
+            if (size > stated - written)
+                throw Failure("entry '" + raw.name + "' expands past the " + std::to_string(stated) +
+                              " bytes its header states");
+            WriteAll(fd, data, size, target);
+            written += size;
+        };
         if (raw.info.flag & 1)
             ReadEncryptedEntry(zip, raw, password, buffer, sink);
         else
             ReadPlainEntry(zip, raw, buffer, sink);
+        if (written != stated)
+            throw Failure("entry '" + raw.name + "' holds " + std::to_string(written) + " of the " +
+                          std::to_string(stated) + " bytes its header states");
         int closed = ::close(fd);
         fd = -1;
         if (closed != 0)
@@ -341,16 +356,32 @@ void ExtractFile(unzFile zip, const RawEntry& raw, const std::string& target, co
     }
 }
 
-// Checks every entry name before anything is written.
-bool CheckEntries(unzFile zip, std::string& reason) {
+// One entry of the archive, with where its header is, so that it can be read
+// on its own, in any order.
+struct ListedEntry {
+    RawEntry raw;
+    unz64_file_pos position{};
+    std::string relative; // confined path below the output folder
+};
+
+// Lists every named entry, checking each name before anything is written.
+bool ListEntries(unzFile zip, std::vector<ListedEntry>& entries, std::string& reason) {
     int result = unzGoToFirstFile(zip);
     while (result == UNZ_OK) {
-        RawEntry raw;
-        result = ReadCurrentEntry(zip, raw);
+        ListedEntry entry;
+        result = ReadCurrentEntry(zip, entry.raw);
         if (result != UNZ_OK)
             break;
-        if (!raw.name.empty() && !ConfinedPath(raw, reason))
-            return false;
+        if (!entry.raw.name.empty()) {
+            std::optional<std::string> relative = ConfinedPath(entry.raw, reason);
+            if (!relative)
+                return false;
+            entry.relative = std::move(*relative);
+            result = unzGetFilePos64(zip, &entry.position);
+            if (result != UNZ_OK)
+                break;
+            entries.push_back(std::move(entry));
+        }
         result = unzGoToNextFile(zip);
     }
     if (result != UNZ_END_OF_LIST_OF_FILE) {
@@ -360,36 +391,21 @@ bool CheckEntries(unzFile zip, std::string& reason) {
     return true;
 }
 
-void ExtractEntries(unzFile zip, const std::string& outputPath, const std::string& password,
-                    ZipUtils::UnzipCallback* callback) {
-    std::vector<char> buffer(ZipUtils::COPY_BUFFER_SIZE);
-    int result = unzGoToFirstFile(zip);
-    while (result == UNZ_OK) {
-        RawEntry raw;
-        result = ReadCurrentEntry(zip, raw);
-        if (result != UNZ_OK)
-            break;
-        if (!raw.name.empty()) {
-            ZipEntry entry = MakeEntry(raw);
-            if (!callback || callback->OnPreUnzip(entry)) {
-                std::string reason;
-                std::optional<std::string> relative = ConfinedPath(raw, reason);
-                if (!relative)
-                    throw Failure(reason);
-                std::string target = FilePathUtils::Combine(outputPath, *relative);
-                if (entry.isDirectory) {
-                    fs::create_directories(target);
-                } else {
-                    ExtractFile(zip, raw, target, password, buffer);
-                    if (callback)
-                        callback->OnPostUnzip(entry);
-                }
-            }
-        }
-        result = unzGoToNextFile(zip);
+// Writes one listed entry below the output folder. It positions the archive
+// at the entry itself and shares nothing with the other entries but the
+// archive handle and the copy buffer.
+void ExtractEntry(unzFile zip, const ListedEntry& entry, const std::string& outputPath, const std::string& password,
+                  std::vector<char>& buffer) {
+    const std::string target = FilePathUtils::Combine(outputPath, entry.relative);
+    if (IsDirectoryEntry(entry.raw)) {
+        fs::create_directories(target);
+        return;
     }
-    if (result != UNZ_END_OF_LIST_OF_FILE)
-        throw Failure("cannot read the archive's entry list: " + MinizipErrorText(result));
+    unz64_file_pos position = entry.position;
+    int result = unzGoToFilePos64(zip, &position);
+    if (result != UNZ_OK)
+        throw Failure("cannot read entry '" + entry.raw.name + "': " + MinizipErrorText(result));
+    ExtractFile(zip, entry.raw, target, password, buffer);
 }
 
 template <class Open>
@@ -404,13 +420,30 @@ bool Unzip(Open&& open, const std::string& outputPath, const std::string& passwo
     }
     try {
         std::string reason;
+        std::vector<ListedEntry> listed;
         UnzHandle zip(open(reason));
-        if (!zip)
+        if (!zip) {
             failure = reason;
-        else if (!CheckEntries(zip.get(), reason))
+        } else if (!ListEntries(zip.get(), listed, reason)) {
             failure = reason;
-        else
-            ExtractEntries(zip.get(), outputPath, password, callback);
+        } else {
+            std::vector<ZipEntry> entries;
+            entries.reserve(listed.size());
+            for (const ListedEntry& entry : listed)
+                entries.push_back(MakeEntry(entry.raw));
+            if (callback && !callback->OnCheckArchive(entries)) {
+                failure = "the archive was refused";
+            } else {
+                std::vector<char> buffer(ZipUtils::COPY_BUFFER_SIZE);
+                for (std::size_t i = 0; i < listed.size(); ++i) {
+                    if (callback && !callback->OnPreUnzip(entries[i]))
+                        continue;
+                    ExtractEntry(zip.get(), listed[i], outputPath, password, buffer);
+                    if (callback && !entries[i].isDirectory)
+                        callback->OnPostUnzip(entries[i]);
+                }
+            }
+        }
     } catch (const std::exception& e) {
         failure = e.what();
     }
@@ -442,6 +475,100 @@ bool ZipUtils::UnzipFile(std::istream* inputStream, const std::string& outputPat
         return zip;
     };
     return Unzip(open, outputPath, password, callback);
+}
+
+bool ZipUtils::CheckArchive(const std::string& filePathName, std::string* reason) {
+    auto refuse = [reason](std::string text) {
+        if (reason)
+            *reason = std::move(text);
+        return false;
+    };
+    const int raw = ::open(filePathName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (raw < 0)
+        return refuse("cannot open '" + filePathName + "': " + ErrnoText(errno));
+    Host::Files::Fd fd(raw);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return refuse("cannot read '" + filePathName + "': " + ErrnoText(errno));
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    auto readAt = [&](std::uint64_t offset, std::size_t count, std::vector<std::uint8_t>& out) {
+        out.assign(count, 0);
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::pread(fd.get(), out.data() + done, count - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+    auto u16 = [](const std::vector<std::uint8_t>& b, std::size_t at) -> std::uint64_t { return b[at] | (b[at + 1] << 8); };
+    auto u32 = [&](const std::vector<std::uint8_t>& b, std::size_t at) -> std::uint64_t {
+        return u16(b, at) | (u16(b, at + 2) << 16);
+    };
+    auto u64 = [&](const std::vector<std::uint8_t>& b, std::size_t at) { return u32(b, at) | (u32(b, at + 4) << 32); };
+    constexpr std::size_t END_SIZE = 22, LOCATOR_SIZE = 20, END64_SIZE = 56;
+    if (size < END_SIZE)
+        return refuse("the file is " + std::to_string(size) + " bytes, too short for an archive");
+
+    // The end record is the last thing in the file: its comment runs exactly to the end.
+    const std::size_t tailSize = static_cast<std::size_t>(std::min<std::uint64_t>(size, END_SIZE + 0xFFFF));
+    std::vector<std::uint8_t> tail;
+    if (!readAt(size - tailSize, tailSize, tail))
+        return refuse("cannot read '" + filePathName + "'");
+    std::optional<std::size_t> at;
+    for (std::size_t i = tailSize - END_SIZE + 1; i-- > 0;) {
+        if (u32(tail, i) == 0x06054b50 && u16(tail, i + 20) == tailSize - i - END_SIZE) {
+            at = i;
+            break;
+        }
+    }
+    if (!at)
+        return refuse("no end of a central directory at the end of the file (cut short, or not an archive)");
+    std::uint64_t endRecord = size - tailSize + *at;
+    std::uint64_t entries = u16(tail, *at + 10);
+    std::uint64_t directorySize = u32(tail, *at + 12);
+    std::uint64_t directoryOffset = u32(tail, *at + 16);
+    if (entries == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF) {
+        std::vector<std::uint8_t> locator, end64;
+        if (endRecord < LOCATOR_SIZE || !readAt(endRecord - LOCATOR_SIZE, LOCATOR_SIZE, locator) ||
+            u32(locator, 0) != 0x07064b50)
+            return refuse("the archive's zip64 end record cannot be found");
+        const std::uint64_t end64Offset = u64(locator, 8);
+        if (end64Offset + END64_SIZE > endRecord - LOCATOR_SIZE || !readAt(end64Offset, END64_SIZE, end64) ||
+            u32(end64, 0) != 0x06064b50)
+            return refuse("the archive's zip64 end record cannot be read");
+        entries = u64(end64, 32);
+        directorySize = u64(end64, 40);
+        directoryOffset = u64(end64, 48);
+        endRecord = end64Offset;
+    }
+    if (directoryOffset > endRecord || directorySize != endRecord - directoryOffset)
+        return refuse("the central directory (" + std::to_string(directorySize) + " bytes at " +
+                      std::to_string(directoryOffset) + ") does not end where the end record begins (" +
+                      std::to_string(endRecord) + " of " + std::to_string(size) + " bytes)");
+
+    UnzHandle zip(unzOpen64(filePathName.c_str()));
+    if (!zip)
+        return refuse("'" + filePathName + "' is not a readable zip archive");
+    std::uint64_t seen = 0;
+    int result = unzGoToFirstFile(zip.get());
+    while (result == UNZ_OK) {
+        RawEntry entry;
+        result = ReadCurrentEntry(zip.get(), entry);
+        if (result != UNZ_OK)
+            break;
+        ++seen;
+        result = unzGoToNextFile(zip.get());
+    }
+    if (result != UNZ_END_OF_LIST_OF_FILE)
+        return refuse("cannot read the archive's entry list: " + MinizipErrorText(result));
+    if (seen != entries)
+        return refuse("the archive lists " + std::to_string(seen) + " entries, its end record says " +
+                      std::to_string(entries));
+    return true;
 }
 
 bool ZipUtils::UnzipFile(const std::string& filePathName, const std::string& outputPath, const std::string& password,
