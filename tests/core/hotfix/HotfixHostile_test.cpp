@@ -72,6 +72,15 @@ protected:
         WriteBytes(dir / "server" / "android" / v / "HotfixRes.zip", MakeZip(items));
     }
     std::string DescriptionPath() const { return "/files/android/1.0.2/HotfixConfig.json"; }
+    /// A fresh device folder, a server without faults or records, a fresh trace: the start of a row.
+    void StartRow() {
+        fs::remove_all(persistent());
+        fs::create_directories(persistent());
+        server().Clear();
+        server().SetRoot((dir / "server").string());
+        trace.clear();
+        scriptsStarted = 0;
+    }
     /// Every listed file as the description says, read back (the test's own check).
     bool Complete() const {
         for (const auto& [path, entry] : Expected())
@@ -112,11 +121,8 @@ TEST_F(HotfixHostileTest, HostileVersionsAreRefusedBeforeAnythingIsTouched) {
     };
     for (const auto& [name, version] : rows) {
         SCOPED_TRACE(name);
-        fs::remove_all(persistent());
-        fs::create_directories(persistent());
+        StartRow();
         DeviceAtBase();
-        server().Clear();
-        server().SetRoot((dir / "server").string());
         // main.lua is listed as changed: a description taken at its word would delete it and fetch "<v>.zip".
         WriteDescription(Description({{{"path", "lua/main.lua"}, {"hash", Md5("new")}, {"version", version}},
                                       {{"path", "lua/util.lua"}, {"hash", Md5("other")}, {"version", "1.0.1"}}})
@@ -159,10 +165,7 @@ TEST_F(HotfixHostileTest, ServersThatNeverAnswerTrickleOrStopEndInHotfixFailed) 
     const std::string packageUrl = server().Url(PackageUrl("1.0.1"));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        fs::remove_all(persistent());
-        fs::create_directories(persistent());
-        server().Clear();
-        server().SetRoot((dir / "server").string());
+        StartRow();
         Serve();
         if (!row.package) {
             // Padded to 30 KB, so that a steady 4 KB/s body runs past the total.
@@ -292,10 +295,7 @@ TEST_F(HotfixKillTest, AKillAnywhereInAnUnpackNeverLeavesAMixedSetAndTheNextStar
                            }));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.point);
-        fs::remove_all(persistent());
-        fs::create_directories(persistent());
-        server().Clear();
-        server().SetRoot((dir / "server").string());
+        StartRow();
         Serve();
         std::vector<ZipItem> newest = PackageItems(V102);
         newest.push_back({"Android/config/", ""});
@@ -383,10 +383,7 @@ TEST_F(HotfixHostileTest, UnlistedEntriesAreRefusedAndRecordsAreChecked) {
     versions = {{"1.0.1", V101}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        fs::remove_all(persistent());
-        fs::create_directories(persistent());
-        server().Clear();
-        server().SetRoot((dir / "server").string());
+        StartRow();
         Serve();
         DeviceAtBase();
         std::vector<ZipItem> items = PackageItems(V101);
@@ -448,10 +445,7 @@ TEST_F(HotfixHostileTest, DownloadedPackagesAreCheckedBeforeTheyAreMovedIntoPlac
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        fs::remove_all(persistent());
-        fs::create_directories(persistent());
-        server().Clear();
-        server().SetRoot((dir / "server").string());
+        StartRow();
         Serve();
         DeviceAtBase();
         row.arrange();
@@ -513,10 +507,7 @@ TEST_F(HotfixHostileTest, PackagesThatWouldWriteMoreThanAllowedFailBeforeWriting
     versions = {{"1.0.1", V101}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        fs::remove_all(persistent());
-        fs::create_directories(persistent());
-        server().Clear();
-        server().SetRoot((dir / "server").string());
+        StartRow();
         Serve();
         nlohmann::json infos = nlohmann::json::array();
         for (const auto& [path, e] : Expected())

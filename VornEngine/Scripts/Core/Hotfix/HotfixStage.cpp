@@ -1,12 +1,8 @@
 #include "Core/Hotfix/HotfixStage.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -31,18 +27,6 @@ bool SetError(std::string* error, std::string text) {
 bool IsRecord(const std::string& relative) {
     return std::any_of(HotfixStage::RECORDS.begin(), HotfixStage::RECORDS.end(),
                        [&](const char* record) { return relative == record; });
-}
-
-/// Flushes the file system holding `folder` to disk: what was written there
-/// survives a power loss before the journal says it is to be moved.
-bool Flush(const std::string& folder, std::string* error) {
-    const int raw = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (raw < 0)
-        return SetError(error, "cannot open '" + folder + "': " + std::error_code(errno, std::generic_category()).message());
-    Host::Files::Fd fd(raw);
-    if (::syncfs(fd.get()) != 0)
-        return SetError(error, "cannot flush '" + folder + "': " + std::error_code(errno, std::generic_category()).message());
-    return true;
 }
 
 } // namespace
@@ -85,8 +69,6 @@ void HotfixStage::Discard() const {
 }
 
 bool HotfixStage::Commit(const std::string& step, const std::vector<std::string>& packages, std::string* error) const {
-    if (!Flush(m_folder, error))
-        return false;
     const nlohmann::json journal = {{"step", step}, {"packages", packages}};
     Host::Files::IoError io;
     if (!Host::Files::WriteAllTextAtomic(m_journal, journal.dump(), &io))
@@ -111,9 +93,6 @@ bool HotfixStage::Finish(const std::string& step, const std::vector<std::string>
     fs::remove_all(m_folder, ec);
     if (ec)
         return SetError(error, "cannot remove '" + m_folder + "': " + ec.message());
-    // The moves are in place on disk before the journal that would redo them goes.
-    if (!Flush(m_dataRoot, error))
-        return false;
     Host::Files::IoError io;
     if (!Host::Files::DeleteFile(m_journal, &io) && io.code)
         return SetError(error, io.message);

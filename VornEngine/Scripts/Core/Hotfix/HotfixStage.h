@@ -6,9 +6,9 @@
 //   1. Clear, then unpack into the stage "<data root>/HotfixStage" (package
 //      entries land in "<stage>/<platform>/...", as they would in the data root);
 //   2. the caller checks what is there (hashes, records);
-//   3. Commit: flush the stage to disk; write the journal
-//      "<data root>/HotfixCommit.json" (atomically) naming the step and the
-//      packages to delete; move every staged file of the platform folder over
+//   3. Commit: write the journal "<data root>/HotfixCommit.json" (atomically,
+//      flushed) naming the step and the packages to delete; move every staged
+//      file of the platform folder over
 //      its place below the bundle root, the data set's records (RECORDS) last;
 //      delete the packages; remove the stage; delete the journal.
 //   4. Recover, at every start before the data set is read: a journal means
@@ -21,6 +21,11 @@
 //
 // What the stage holds outside the platform folder is not part of the data
 // set: it is left out (logged).
+//
+// The staged files are not flushed to disk before the journal: that would
+// cost the whole data set's write to the disk on every update. A killed
+// process loses nothing the file system has taken; a power loss in the middle
+// of a commit is left to the file system's own ordering.
 //
 // The test hook hears each point a kill test may stop at: "<step>.journal"
 // (the journal is written), "<step>.move" (after each data file moved),

@@ -703,11 +703,11 @@ void HotfixUpdate::Update() {
                     return;
                 }
                 // 1 s, 2 s, 4 s ...: a server in trouble is not asked again at once.
-                const double wait = timeouts.retryBackoffMs / 1000.0 * static_cast<double>(1 << (pending.attempts - 1));
-                pending.retryAt = now + wait;
+                const long long waitMs = static_cast<long long>(timeouts.retryBackoffMs) << (pending.attempts - 1);
+                pending.retryAt = now + static_cast<double>(waitMs) / 1000.0;
                 Host::Debug::LogWarning("[HotfixUpdate] " + pending.url + " failed (" + error + "), attempt " +
                                         std::to_string(pending.attempts + 1) + " resumes it in " +
-                                        std::to_string(wait) + " s");
+                                        std::to_string(waitMs) + " ms");
             } else if (now >= pending.retryAt) {
                 StartDownload(i);
             }

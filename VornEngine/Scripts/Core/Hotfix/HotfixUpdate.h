@@ -9,19 +9,20 @@
 //     (or HotfixFailed with a message).
 //
 // The steps, each reported before it works:
-//   InitVersion    reads the built-in AppConfig and the device's AppResConfig
-//                  and VersionConfig ("<bundle root>/config/<name>.json").
+//   InitVersion    finishes what a killed run left (HotfixStage::Recover),
+//                  then reads the built-in AppConfig and the device's
+//                  AppResConfig and VersionConfig ("<bundle root>/config/<name>.json").
 //   CheckBase      the packaged data set ("<raw data>/Android.zip") must be
 //                  unpacked when the bundle root is missing, the device's data
 //                  is older than the application, a listed file is missing,
 //                  or there is no file list. No application version:
 //                  HotfixFailed "Installation package error".
-//   UnpackBase     unzips the packaged set into the persistent data folder on
-//                  the worker thread (on Android read whole through one engine
-//                  web request first).
+//   UnpackBase     unzips the packaged set into the stage on the worker
+//                  thread (on Android read whole through one engine web
+//                  request first), then moves it into the persistent data folder.
 //   InitUpdate     (not in run model TestRelease, which finishes here) GETs
 //                  RemoteLastVersionRoot + "HotfixConfig.json": "request
-//                  error. " when the request fails, "parse error." when the
+//                  error. " + the cause when the request fails, "parse error." when the
 //                  text is not a description (or anything below throws),
 //                  "null" for the text null; hotfix false finishes at once.
 //   CheckUpdate    every listed file whose MD5 differs from its hash (exact,
@@ -30,8 +31,9 @@
 //   DownloadUpdate downloads RemoteRoot + v + "/HotfixRes.zip" to
 //                  "<persistent data>/<v>.zip" for each queued version whose
 //                  package is not already there (DownloadPro).
-//   UnpackUpdate   unzips the packages in version order (a later one overwrites
-//                  an earlier one), deleting each package when its unzip ends.
+//   UnpackUpdate   unzips the packages in ascending version order into the
+//                  stage, checks every listed file, moves the stage into place
+//                  and deletes the packages.
 //   HotfixFinished broadcasts "HOTFIX_FINISHED" (which starts the scripts),
 //                  then reports HotfixFinished.
 //
@@ -109,6 +111,7 @@ class HotfixUpdate : public ComponentSingleton<HotfixUpdate> {
 public:
     static constexpr ComponentSingletonPath componentSingletonPath{"VornEngine/HotfixUpdate"};
 
+    /// Followed by the cause ("timed out", "HTTP 404 NotFound", ...).
     static constexpr const char* REQUEST_ERROR = "request error. ";
     static constexpr const char* PARSE_ERROR = "parse error.";
     static constexpr const char* NULL_ERROR = "null";
