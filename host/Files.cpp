@@ -32,6 +32,8 @@ bool SetError(IoError* error, int err, const std::string& what) {
 
 std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
+} // namespace
+
 bool WriteFully(int fd, std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -46,8 +48,6 @@ bool WriteFully(int fd, std::string_view bytes) {
     }
     return true;
 }
-
-} // namespace
 
 Fd::~Fd() {
     if (m_fd >= 0) ::close(m_fd);

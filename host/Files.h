@@ -40,6 +40,10 @@ struct IoError {
     std::string message;
 };
 
+/// Writes every byte to the descriptor, going on after short writes and
+/// interruptions. False on a write error, with errno set.
+bool WriteFully(int fd, std::string_view bytes);
+
 /// The whole file; nullopt when it is missing (code no_such_file_or_directory)
 /// or cannot be read.
 std::optional<std::string> ReadAllBytes(const std::filesystem::path& path, IoError* error = nullptr);

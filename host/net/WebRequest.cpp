@@ -228,7 +228,12 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
         transfer.headers = m_requestHeaders;
         transfer.body = m_body;
         transfer.chunkedUpload = chunkedTransfer && !m_body.empty();
-        transfer.totalTimeoutMs = timeout > 0 ? timeout * 1000 : 0;
+        int total = timeout > 0 ? timeout * 1000 : 0;
+        if (totalTimeoutMs > 0 && (total == 0 || totalTimeoutMs < total)) total = totalTimeoutMs;
+        transfer.totalTimeoutMs = total;
+        transfer.connectTimeoutMs = std::max(connectTimeoutMs, 0);
+        transfer.stallTimeoutMs = std::max(stallTimeoutMs, 0);
+        transfer.stallMinBytes = std::max(stallMinBytes, 1);
         m_transfer = Net::detail::StartHttpTransfer(std::move(transfer), listener);
     }
     return op;
@@ -319,7 +324,7 @@ void WebRequest::OnFinished(const Listener* from, const Net::detail::TransferOut
             return;
         }
         case TransferError::TimedOut:
-            Finish(Result::ConnectionError, "Request timeout");
+            Finish(Result::ConnectionError, TIMEOUT_ERROR);
             return;
         case TransferError::Rejected:
             Finish(Result::DataProcessingError, outcome.message);

@@ -17,7 +17,7 @@
 //   ProtocolError        the body arrived with a status of 400 or more
 //                        (error "HTTP/1.1 404 Not Found");
 //   ConnectionError      no connection, a broken transfer, a time-out
-//                        ("Request timeout"), an abort ("Request aborted"),
+//                        (TIMEOUT_ERROR), an abort ("Request aborted"),
 //                        an unreadable file, an unsupported address;
 //   DataProcessingError  the handler refused data or threw.
 // `error` is "" exactly on Success.
@@ -69,6 +69,8 @@ public:
     /// Body bytes a transfer may have received ahead of the frames that hand
     /// them to the download handler; past this it waits for them to catch up.
     static constexpr std::size_t MAX_QUEUED_BYTES = 4 * 1024 * 1024;
+    /// The error of a request that ran out of one of its time-outs.
+    static constexpr const char* TIMEOUT_ERROR = "Request timeout";
     using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
     /// A GET into a DownloadHandlerBuffer.
@@ -93,6 +95,17 @@ public:
     bool chunkedTransfer = false;
     /// Seconds the whole request may take; 0: no limit.
     int timeout = 0;
+    /// Milliseconds to make the connection; 0: the transport's own limit.
+    int connectTimeoutMs = 0;
+    /// A stall ends the request with TIMEOUT_ERROR: nothing arrives for
+    /// stallTimeoutMs milliseconds, or (with stallMinBytes above 1) fewer than
+    /// stallMinBytes arrive within any stallTimeoutMs, the head included, so a
+    /// server that never answers and one that trickles both stall. 0: none.
+    int stallTimeoutMs = 0;
+    int stallMinBytes = 1;
+    /// Milliseconds the whole request may take (with `timeout` set too, the
+    /// shorter one holds); 0: no limit.
+    int totalTimeoutMs = 0;
     /// Dispose() also disposes the download handler.
     bool disposeDownloadHandlerOnDispose = true;
 

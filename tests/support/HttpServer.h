@@ -21,6 +21,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -40,6 +41,7 @@ struct RecordedRequest {
     int status = 0;     // the status the server answered (0: none yet, or the connection was cut first)
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    std::int64_t sent = 0;  // body bytes written, for the "endless" fault
 
     /// The header's value (name compared without case), "" when absent.
     std::string Header(const std::string& name) const {
@@ -110,6 +112,7 @@ public:
             if (!item.at("status").is_null()) r.status = item.at("status").get<int>();
             for (const auto& h : item.at("headers")) r.headers.emplace_back(h.at(0).get<std::string>(), h.at(1).get<std::string>());
             r.body = Base64Decode(item.at("body_b64").get<std::string>());
+            if (item.contains("sent")) r.sent = item.at("sent").get<std::int64_t>();
             out.push_back(std::move(r));
         }
         return out;
@@ -126,6 +129,25 @@ public:
     static std::string Blob(std::size_t n) {
         std::string out(n, '\0');
         for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>((i % 251 * 31 + 7) % 251);
+        return out;
+    }
+
+    static std::string Base64Encode(const std::string& bytes) {
+        static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string out;
+        std::size_t i = 0;
+        for (; i + 2 < bytes.size(); i += 3) {
+            const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                               static_cast<unsigned char>(bytes[i + 2]);
+            out += {digits[v >> 18], digits[(v >> 12) & 63], digits[(v >> 6) & 63], digits[v & 63]};
+        }
+        if (i + 1 == bytes.size()) {
+            const unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+            out += {digits[v >> 18], digits[(v >> 12) & 63], '=', '='};
+        } else if (i + 2 == bytes.size()) {
+            const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+            out += {digits[v >> 18], digits[(v >> 12) & 63], digits[(v >> 6) & 63], '='};
+        }
         return out;
     }
 

@@ -30,13 +30,22 @@ requests the fault applies to, after which the path behaves normally again:
   delay         {"delay_ms": d}: wait d ms before the head
   null          200, body "null"
   badjson       200, body '{"hotfix": tru'
-  body          {"status": 200, "body": "...", "content_type": "..."}
+  body          {"status": 200, "body": "...", "content_type": "..."}; binary
+                bodies as "body_b64" instead of "body"
   chunked       {"chunk": k}: chunked transfer coding, no Content-Length
   nolength      no Content-Length; the body ends with the connection
   lie_long      {"extra": k}: Content-Length k more than sent, then a close
   lie_short     {"less": k}: chunked coding with a Content-Length k bytes too small
   range_416     {"length": N}: 416 with "Content-Range: bytes */N"
   content_range {"start": s}: 206 whose Content-Range claims to start at s
+  hang          {"max_ms": t}: reads the request and answers nothing; the
+                connection stays open until the client goes (at most t ms,
+                default 30000)
+  stall         {"after": M, "max_ms": t}: the normal head, M body bytes, then
+                nothing more, the connection open as for hang
+  endless       {"chunk": k}: 200 with a chunked body of the /blob pattern
+                that never ends (until the client goes, or 4 GiB); the bytes
+                written are recorded as "sent"
 
 Control (JSON):
   GET  /_control/requests   the recorded requests, oldest first
@@ -49,6 +58,7 @@ import argparse
 import base64
 import json
 import os
+import select
 import socket
 import ssl
 import struct
@@ -148,6 +158,7 @@ class Handler(BaseHTTPRequestHandler):
             "range": self.headers.get("Range"),
             "body_b64": base64.b64encode(body).decode("ascii"),
             "status": None,
+            "sent": 0,
         }
         with STATE.lock:
             STATE.requests.append(record)
@@ -218,15 +229,49 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header(k, v)
         self.end_headers()
 
+    def wait_for_client_to_go(self, max_ms):
+        """Keeps the connection open, sending nothing, until the client closes it."""
+        deadline = time.monotonic() + max_ms / 1000.0
+        self.close_connection = True
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.connection], [], [], 0.05)
+            if ready:
+                try:
+                    if not self.connection.recv(4096):
+                        return
+                except OSError:
+                    return
+
     def deliver(self, status, headers, payload, fault):
         mode = fault["mode"] if fault else None
+        if mode == "hang":
+            self.wait_for_client_to_go(fault.get("max_ms", 30000))
+            return
+        if mode == "endless":
+            self.close_connection = True
+            self.send_head(200, [("Content-Type", "application/json"), ("Transfer-Encoding", "chunked")])
+            piece = blob(max(fault.get("chunk", 65536), 1))
+            frame = b"%x\r\n" % len(piece) + piece + b"\r\n"
+            sent = 0
+            try:
+                while sent < 4 << 30:
+                    self.wfile.write(frame)
+                    sent += len(piece)
+                    with STATE.lock:
+                        self.record["sent"] = sent
+            except OSError:
+                pass
+            return
         if mode == "status":
             status = fault.get("status", 500)
             payload = fault.get("body", "<html>error %d</html>" % status).encode()
             headers = [("Content-Type", "text/html")]
         elif mode in ("null", "badjson", "body"):
             status = fault.get("status", 200)
-            payload = {"null": "null", "badjson": '{"hotfix": tru'}.get(mode, fault.get("body", "")).encode()
+            if "body_b64" in fault:
+                payload = base64.b64decode(fault["body_b64"])
+            else:
+                payload = {"null": "null", "badjson": '{"hotfix": tru'}.get(mode, fault.get("body", "")).encode()
             headers = [("Content-Type", fault.get("content_type", "application/json"))]
         elif mode == "range_416":
             status = 416
@@ -279,6 +324,11 @@ class Handler(BaseHTTPRequestHandler):
             except OSError:
                 pass
             self.connection.close()
+            return
+        if mode == "stall" and fault.get("after", len(payload) // 2) < len(payload):
+            self.wfile.write(payload[:fault.get("after", len(payload) // 2)])
+            self.wfile.flush()
+            self.wait_for_client_to_go(fault.get("max_ms", 30000))
             return
         if mode == "slow":
             step = max(fault.get("chunk", 1000), 1)

@@ -59,6 +59,13 @@ struct Transfer {
 
     Clock::time_point started;
     Clock::time_point lastActivity;
+    Clock::time_point windowStart;  // the low-speed window: bytes since windowStart
+    std::int64_t windowBytes = 0;
+
+    void Arrived(std::size_t n) {
+        lastActivity = Clock::now();
+        windowBytes += static_cast<std::int64_t>(n);
+    }
 
     ~Transfer() {
         if (headerList) curl_slist_free_all(headerList);
@@ -91,7 +98,7 @@ size_t OnHeaderLine(char* buffer, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
     std::string_view line(buffer, n);
-    t->lastActivity = Clock::now();
+    t->Arrived(n);
     if (line.substr(0, 5) == "HTTP/") {
         // A new response: an interim 1xx, a redirect being followed, or the final one.
         t->head = TransferHead{};
@@ -118,7 +125,7 @@ size_t OnHeaderLine(char* buffer, size_t size, size_t count, void* user) {
 size_t OnBody(char* buffer, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
-    t->lastActivity = Clock::now();
+    t->Arrived(n);
     t->headComplete = true;
     t->DeliverHead();
     if (n == 0) return 0;
@@ -140,7 +147,7 @@ size_t OnUpload(char* buffer, size_t size, size_t count, void* user) {
     const size_t n = std::min(room, left);
     std::memcpy(buffer, t->request.body.data() + t->uploadOffset, n);
     t->uploadOffset += n;
-    t->lastActivity = Clock::now();
+    t->Arrived(n);
     return n;
 }
 
@@ -254,7 +261,10 @@ private:
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-        if (r.headTimeoutMs > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.headTimeoutMs));
+        if (r.connectTimeoutMs > 0)
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectTimeoutMs));
+        else if (r.headTimeoutMs > 0)
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.headTimeoutMs));
         if (!r.keepAlive) curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
 
         curl_slist* list = nullptr;
@@ -278,7 +288,7 @@ private:
         t->headerList = list;
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
 
-        t->started = t->lastActivity = Clock::now();
+        t->started = t->lastActivity = t->windowStart = Clock::now();
         if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
             TransferOutcome outcome{TransferError::Connection, "The request could not be started"};
             t->listener->OnFinished(outcome);
@@ -295,7 +305,8 @@ private:
             if (t->paused && !t->listener->Backlogged()) ready.push_back(t.get());
         for (Transfer* t : ready) {
             t->paused = false;
-            t->lastActivity = Clock::now();
+            t->lastActivity = t->windowStart = Clock::now();  // held time is no stall
+            t->windowBytes = 0;
             // May run the write callback at once, which may hold the transfer again.
             curl_easy_pause(t->easy, CURLPAUSE_CONT);
         }
@@ -341,9 +352,16 @@ private:
                 return std::chrono::duration_cast<std::chrono::milliseconds>(now - p).count();
             };
             bool out = (r.totalTimeoutMs > 0 && since(t->started) >= r.totalTimeoutMs) ||
-                       (!t->headComplete && r.headTimeoutMs > 0 && since(t->started) >= r.headTimeoutMs) ||
-                       (t->headComplete && !t->paused && r.stallTimeoutMs > 0 &&
-                        since(t->lastActivity) >= r.stallTimeoutMs);
+                       (!t->headComplete && r.headTimeoutMs > 0 && since(t->started) >= r.headTimeoutMs);
+            if (!out && r.stallTimeoutMs > 0 && !t->paused) {
+                if (since(t->lastActivity) >= r.stallTimeoutMs) {
+                    out = true;
+                } else if (r.stallMinBytes > 1 && since(t->windowStart) >= r.stallTimeoutMs) {
+                    out = t->windowBytes < r.stallMinBytes;
+                    t->windowStart = now;
+                    t->windowBytes = 0;
+                }
+            }
             if (out) expired.push_back(id);
         }
         for (TransferId id : expired) {

@@ -35,8 +35,13 @@ struct TransferRequest {
     std::string body;            // the POST body
     bool chunkedUpload = false;  // POST the body with Transfer-Encoding: chunked
     bool keepAlive = true;       // false: the connection is closed after the transfer
+    int connectTimeoutMs = 0;    // to make the connection; 0: headTimeoutMs bounds it (when set)
     int headTimeoutMs = 0;       // start until the response head is in; 0: none
-    int stallTimeoutMs = 0;      // longest pause of the body once the head is in; 0: none
+    // A stall: nothing arrives (head or body) for stallTimeoutMs, or, with
+    // stallMinBytes above 1, fewer than stallMinBytes arrive within a window
+    // of stallTimeoutMs (a trickle counts as a stall too). 0: none.
+    int stallTimeoutMs = 0;
+    int stallMinBytes = 1;
     int totalTimeoutMs = 0;      // the whole transfer; 0: none
 };
 

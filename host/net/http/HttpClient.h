@@ -16,7 +16,7 @@
 // report.
 //
 // Time-outs: `timeout` runs from the start until the response head is in;
-// `readWriteTimeout` bounds every pause while the body is read.
+// `readWriteTimeout` bounds every pause in what arrives (the head or the body).
 //
 // Reports are queued by the transfer thread and run on the main thread at the
 // start of the next frame (Host::MainThread), so every callback runs there.

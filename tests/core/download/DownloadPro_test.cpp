@@ -12,6 +12,7 @@
 
 #include "Core/Download/DownloadPro.h"
 #include "Core/Utils/FilePathUtils.h"
+#include "host/Application.h"
 #include "host/Files.h"
 #include "tests/host/util/LogCapture.h"
 #include "tests/support/ServerTest.h"
@@ -28,8 +29,18 @@ protected:
     void SetUp() override {
         ServerTest::SetUp();
         std::filesystem::create_directories(dir / "device");
+        m_oldPaths = {Host::Application::persistentDataPath(), Host::Application::streamingAssetsPath(),
+                      Host::Application::dataPath(), Host::Application::temporaryCachePath()};
+        // The device's data folder: downloads may touch nothing outside it.
+        Host::Application::SetPaths({(dir / "device").string(), (dir / "streaming").string(), (dir / "data").string(),
+                                     (dir / "cache").string()});
         pro = DownloadPro::Instance();
         ASSERT_NE(pro, nullptr);
+        m_oldTimeouts = pro->timeouts;
+    }
+    void TearDown() override {
+        pro->timeouts = m_oldTimeouts;
+        Host::Application::SetPaths(m_oldPaths);
     }
 
     std::string Url(const std::string& name) const { return server().Url("/files/" + name); }
@@ -43,6 +54,10 @@ protected:
     }
 
     DownloadPro* pro = nullptr;
+
+private:
+    Host::ApplicationPaths m_oldPaths;
+    DownloadPro::Timeouts m_oldTimeouts;
 };
 
 TEST_F(DownloadProTest, FreshDownloadAsksFromZeroAndMovesTheFileIntoPlace) {
@@ -426,6 +441,87 @@ TEST_F(DownloadProTest, CancellingAStartingDownloadPassesItsPlaceOn) {
     ASSERT_TRUE(StepUntil([&] { return c->done() || c->failed(); }));
     EXPECT_TRUE(c->done());
     EXPECT_TRUE(server().RequestsFor("/files/b.zip").empty());
+}
+
+TEST_F(DownloadProTest, TargetsOutsideTheDataFolderAreRefusedWithoutTouchingAFile) {
+    WriteFile("pkg.zip", HttpServer::Blob(100));
+    Write((dir / "outside.zip").string(), "keep");
+    Write((dir / "outside.download").string(), "keep too");
+    const std::vector<std::string> targets = {
+        (dir / "device" / ".." / "outside.zip").string(),  // climbs out
+        (dir / "outside.zip").string(),                    // beside the data folder
+        (dir / "device").string(),                         // the data folder itself
+        "outside.zip",                                     // relative: not below it
+    };
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        Handler h = pro->Download(Url("pkg.zip"), target);
+        EXPECT_TRUE(h->failed());
+        EXPECT_NE(h->error().find("is not below"), std::string::npos) << h->error();
+    }
+    for (int i = 0; i < 5; ++i) engine.Step(1.0f / 60);
+    EXPECT_EQ(Read((dir / "outside.zip").string()), "keep");
+    EXPECT_EQ(Read((dir / "outside.download").string()), "keep too");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "device"));
+    EXPECT_TRUE(server().RequestsFor("/files/pkg.zip").empty());
+}
+
+TEST_F(DownloadProTest, StalledTransfersTimeOutAndKeepWhatArrived) {
+    struct Row {
+        std::string name;
+        std::string mode;
+        nlohmann::json params;
+        std::size_t kept;  // bytes of the temporary file afterwards
+    };
+    const std::vector<Row> rows = {
+        {"never answers", "hang", nlohmann::json::object(), 0},
+        {"a byte at a time", "slow", {{"chunk", 1}, {"delay_ms", 40}}, 0},
+        {"stops mid-body", "stall", {{"after", 3000}}, 3000},
+    };
+    pro->timeouts = {2000, 300, 256};  // short for the test: fewer than 256 bytes in 300 ms is a stall
+    const std::string content = HttpServer::Blob(6000);
+    WriteFile("pkg.zip", content);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server().Clear();
+        server().SetRoot(dir.str());
+        std::filesystem::remove(Save("pkg.download"));
+        server().SetFault("/files/pkg.zip", row.mode, row.params);
+        Handler h = pro->Download(Url("pkg.zip"), Save("pkg.zip"));
+        ASSERT_TRUE(Settle(h));
+        EXPECT_TRUE(h->failed());
+        EXPECT_EQ(h->error(), DownloadPro::TIMED_OUT_ERROR);
+        EXPECT_FALSE(std::filesystem::exists(Save("pkg.zip")));
+        const std::string kept = Read(Save("pkg.download"));
+        if (row.kept > 0) {
+            EXPECT_EQ(kept, content.substr(0, row.kept));
+        }
+        EXPECT_EQ(kept, content.substr(0, kept.size()));  // what arrived is a true prefix, kept for a resume
+    }
+}
+
+TEST_F(DownloadProTest, ARefusedFileIsNotMovedAndIsDownloadedAgainFromZero) {
+    const std::string content = HttpServer::Blob(4000);
+    WriteFile("pkg.zip", content);
+    Write(Save("pkg.download"), std::string(1000, 'x'));  // a stale prefix: the whole file comes out wrong
+    std::vector<std::string> checked;
+    auto check = [&](const std::string& temp) -> std::string {
+        checked.push_back(Read(temp));
+        return Read(temp) == content ? "" : "not the file";
+    };
+    Handler bad = pro->Download(Url("pkg.zip"), Save("pkg.zip"), check);
+    ASSERT_TRUE(Settle(bad));
+    EXPECT_TRUE(bad->failed());
+    EXPECT_EQ(bad->error(), "the downloaded file is refused: not the file");
+    EXPECT_FALSE(std::filesystem::exists(Save("pkg.zip")));
+    EXPECT_EQ(Read(Save("pkg.download")), "");  // emptied: nothing to resume from
+
+    Handler good = pro->Download(Url("pkg.zip"), Save("pkg.zip"), check);
+    ASSERT_TRUE(Settle(good));
+    EXPECT_TRUE(good->done());
+    EXPECT_EQ(Read(Save("pkg.zip")), content);
+    ASSERT_EQ(checked.size(), 2u);
+    EXPECT_EQ(server().RequestsFor("/files/pkg.zip").at(1).range, "bytes=0-");
 }
 
 } // namespace

@@ -18,9 +18,26 @@ namespace HotfixTest {
 struct ZipItem {
     std::string name;     // as stored; folders end with "/"
     std::string content;  // empty for folders
+    bool deflate = false;          // deflated instead of stored
+    std::int64_t statedSize = -1;  // the uncompressed size the headers state; -1: the content's (a lie otherwise)
 };
 
-/// A zip archive of stored (uncompressed) entries, in the given order.
+/// The content deflated raw, as a zip entry holds it.
+inline std::string Deflate(const std::string& content) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, static_cast<uLong>(content.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+    z.avail_in = static_cast<uInt>(content.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
+
+/// A zip archive of the entries, in the given order (sizes below 4 GiB).
 inline std::string MakeZip(const std::vector<ZipItem>& items) {
     std::string out, central;
     auto u16 = [](std::string& s, std::uint16_t v) {
@@ -34,17 +51,21 @@ inline std::string MakeZip(const std::vector<ZipItem>& items) {
         const bool folder = !item.name.empty() && item.name.back() == '/';
         const std::uint32_t crc = static_cast<std::uint32_t>(
             crc32(0L, reinterpret_cast<const Bytef*>(item.content.data()), static_cast<uInt>(item.content.size())));
-        const auto size = static_cast<std::uint32_t>(item.content.size());
+        const std::string data = item.deflate ? Deflate(item.content) : item.content;
+        const auto method = static_cast<std::uint16_t>(item.deflate ? 8 : 0);
+        const auto packed = static_cast<std::uint32_t>(data.size());
+        const auto size = static_cast<std::uint32_t>(item.statedSize >= 0 ? item.statedSize
+                                                                          : static_cast<std::int64_t>(item.content.size()));
         const auto offset = static_cast<std::uint32_t>(out.size());
         u32(out, 0x04034b50);
-        u16(out, 20), u16(out, 0), u16(out, 0), u16(out, 0), u16(out, 0x21);
-        u32(out, crc), u32(out, size), u32(out, size);
+        u16(out, 20), u16(out, 0), u16(out, method), u16(out, 0), u16(out, 0x21);
+        u32(out, crc), u32(out, packed), u32(out, size);
         u16(out, static_cast<std::uint16_t>(item.name.size())), u16(out, 0);
         out += item.name;
-        out += item.content;
+        out += data;
         u32(central, 0x02014b50);
-        u16(central, 20), u16(central, 20), u16(central, 0), u16(central, 0), u16(central, 0), u16(central, 0x21);
-        u32(central, crc), u32(central, size), u32(central, size);
+        u16(central, 20), u16(central, 20), u16(central, 0), u16(central, method), u16(central, 0), u16(central, 0x21);
+        u32(central, crc), u32(central, packed), u32(central, size);
         u16(central, static_cast<std::uint16_t>(item.name.size())), u16(central, 0), u16(central, 0);
         u16(central, 0), u16(central, 0), u32(central, folder ? 0x10 : 0), u32(central, offset);
         central += item.name;
@@ -60,7 +81,7 @@ inline std::string MakeZip(const std::vector<ZipItem>& items) {
 
 /// Files (paths relative to the bundle root) as a package: every entry under
 /// "Android/", each folder listed before what it holds.
-inline std::string MakePackage(const std::map<std::string, std::string>& files) {
+inline std::vector<ZipItem> PackageItems(const std::map<std::string, std::string>& files) {
     std::vector<ZipItem> items{{"Android/", ""}};
     std::map<std::string, bool> folders;
     for (const auto& [path, content] : files) {
@@ -74,8 +95,10 @@ inline std::string MakePackage(const std::map<std::string, std::string>& files) 
         }
         items.push_back({"Android/" + path, content});
     }
-    return MakeZip(items);
+    return items;
 }
+
+inline std::string MakePackage(const std::map<std::string, std::string>& files) { return MakeZip(PackageItems(files)); }
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());

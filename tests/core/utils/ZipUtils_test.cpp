@@ -1,4 +1,5 @@
 #include "Core/Utils/ZipUtils.h"
+#include "core/hotfix/HotfixTestSupport.h"
 #include "core/utils/ShellSupport.h"
 #include "host/util/LogCapture.h"
 #include "support/TempDir.h"
@@ -306,6 +307,102 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ZipSlip,
                                            SlipCase{"Nul", "nul#name/../../x"},         //
                                            SlipCase{"ParentFolderEntry", "../up/"}),
                          [](const auto& info) { return info.param.label; });
+
+TEST_F(ZipUnzip, EntriesYieldExactlyTheSizeTheirHeaderStates) {
+    struct Row {
+        std::string name;
+        HotfixTest::ZipItem item;
+        std::string error;
+    };
+    const std::vector<Row> rows = {
+        {"ends short", {"a.txt", "0123456789", false, 20},
+         "[ZipUtility.UnzipFile]: entry 'a.txt' holds 10 of the 20 bytes its header states"},
+        // Cut at the stated size, so its CRC cannot match.
+        {"expands past", {"a.txt", std::string(1 << 20, 'z'), true, 100}, "[ZipUtility.UnzipFile]: cannot read entry 'a.txt': CRC mismatch"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(dir / "out");
+        WriteFileBytes(dir / "lie.zip", HotfixTest::MakeZip({row.item}));
+        LogCapture rowLog;
+        for (Form form : {Form::File, Form::Stream, Form::Memory}) {
+            EXPECT_FALSE(UnzipWith(form, dir / "lie.zip", dir / "out", nullptr)) << FormName(form);
+            EXPECT_THAT(FilesBelow(dir / "out"), IsEmpty()) << FormName(form);  // no partial file, no temporary file
+        }
+        EXPECT_THAT(rowLog.Errors(), ElementsAre(row.error, row.error, row.error));
+    }
+}
+
+TEST_F(ZipUnzip, AnArchiveRefusedByItsCallbackWritesNothing) {
+    PythonZip(dir.path(), dir / "a.zip", {{"Android/", ""}, {"Android/a.txt", "a"}, {"Android/b.txt", "bb"}});
+    struct Refusing : RecordingUnzip {
+        std::vector<std::string> checked;
+        bool OnCheckArchive(const std::vector<ZipUtils::ZipEntry>& entries) override {
+            for (const auto& entry : entries) checked.push_back(entry.name + " " + std::to_string(entry.size));
+            return false;
+        }
+    } callback;
+    EXPECT_FALSE(ZipUtils::UnzipFile((dir / "a.zip").string(), (dir / "out").string(), "", &callback));
+    EXPECT_THAT(callback.checked, ElementsAre("Android/ 0", "Android/a.txt 1", "Android/b.txt 2"));
+    EXPECT_THAT(callback.events, ElementsAre("finished false"));
+    EXPECT_THAT(FilesBelow(dir / "out"), IsEmpty());
+    EXPECT_THAT(log.Errors(), ElementsAre("[ZipUtility.UnzipFile]: the archive was refused"));
+}
+
+TEST_F(ZipUnzip, CheckArchiveAcceptsOnlyAWholeArchive) {
+    PythonZip(dir.path(), dir / "good.zip", {{"Android/", ""}, {"Android/a.txt", RandomText(5000, 1)}});
+    const std::string good = ReadFileBytes(dir / "good.zip");
+    // The same archive with a zip64 end record in front of its end record.
+    std::string zip64 = good;
+    {
+        const std::size_t end = zip64.size() - 22;
+        auto u16 = [&](std::size_t at) { return static_cast<std::uint64_t>(static_cast<unsigned char>(zip64[at]) | (static_cast<unsigned char>(zip64[at + 1]) << 8)); };
+        auto u32 = [&](std::size_t at) { return u16(at) | (u16(at + 2) << 16); };
+        const std::uint64_t entries = u16(end + 10), size = u32(end + 12), offset = u32(end + 16);
+        auto put = [](std::string& s, std::uint64_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+        };
+        std::string record;
+        put(record, 0x06064b50, 4), put(record, 44, 8), put(record, 45, 2), put(record, 45, 2), put(record, 0, 4),
+            put(record, 0, 4), put(record, entries, 8), put(record, entries, 8), put(record, size, 8), put(record, offset, 8);
+        put(record, 0x07064b50, 4), put(record, 0, 4), put(record, end, 8), put(record, 1, 4);
+        std::string tail = zip64.substr(end);
+        tail.replace(8, 2, "\xff\xff"), tail.replace(10, 2, "\xff\xff"), tail.replace(12, 4, "\xff\xff\xff\xff"),
+            tail.replace(16, 4, "\xff\xff\xff\xff");
+        zip64 = zip64.substr(0, end) + record + tail;
+    }
+    struct Row {
+        std::string name;
+        std::string bytes;
+        bool whole;
+        std::string reason;  // its start
+    };
+    const std::vector<Row> rows = {
+        {"whole", good, true, ""},
+        {"zip64 end record", zip64, true, ""},
+        {"empty", "", false, "the file is 0 bytes"},
+        {"cut short", good.substr(0, good.size() - 30), false, "no end of a central directory"},
+        {"only the tail", good.substr(100), false, "the central directory ("},
+        {"garbage after it", good + "garbage", false, "no end of a central directory"},
+        {"garbage before it", "garbage" + good, false, "the central directory ("},
+        {"not an archive", std::string(4000, 'x'), false, "no end of a central directory"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFileBytes(dir / "check.zip", row.bytes);
+        std::string reason;
+        EXPECT_EQ(ZipUtils::CheckArchive((dir / "check.zip").string(), &reason), row.whole) << reason;
+        EXPECT_EQ(reason.rfind(row.reason, 0), 0u) << reason;
+    }
+    {
+        std::string reason;
+        EXPECT_FALSE(ZipUtils::CheckArchive((dir / "missing.zip").string(), &reason));
+        EXPECT_THAT(reason, StartsWith("cannot open '"));
+    }
+    WriteFileBytes(dir / "check.zip", zip64);
+    EXPECT_TRUE(ZipUtils::UnzipFile((dir / "check.zip").string(), (dir / "out64").string()));  // and it unpacks
+    EXPECT_THAT(FilesBelow(dir / "out64"), ElementsAre("Android/a.txt"));
+}
 
 TEST_F(ZipUnzip, AbsoluteEntryLogsItsReason) {
     PythonZip(dir.path(), dir / "abs.zip", {{"/tmp/x", "escaped"}});

@@ -273,6 +273,67 @@ TEST_F(WebRequestTest, TimeoutEndsASlowRequest) {
     EXPECT_EQ(request->error(), "Request timeout");
 }
 
+TEST_F(WebRequestTest, StallAndTotalTimeOuts) {
+    struct Row {
+        std::string name;
+        std::string mode;
+        nlohmann::json params;
+        int stallMs, stallMinBytes, totalMs;
+        bool timesOut;
+    };
+    const std::vector<Row> rows = {
+        {"never answers", "hang", nlohmann::json::object(), 300, 1, 0, true},
+        {"stops mid-body", "stall", {{"after", 500}}, 300, 1, 0, true},
+        {"a trickle below the rate", "slow", {{"chunk", 2}, {"delay_ms", 30}}, 300, 256, 0, true},
+        {"slow but steady", "slow", {{"chunk", 200}, {"delay_ms", 30}}, 300, 256, 0, false},
+        {"steady, past the total", "slow", {{"chunk", 200}, {"delay_ms", 30}}, 0, 1, 200, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server().Clear();
+        server().SetFault("/blob/2000", row.mode, row.params);
+        auto request = WebRequest::Get(server().Url("/blob/2000"));
+        request->stallTimeoutMs = row.stallMs;
+        request->stallMinBytes = row.stallMinBytes;
+        request->totalTimeoutMs = row.totalMs;
+        ASSERT_TRUE(Finish(request));
+        if (row.timesOut) {
+            EXPECT_EQ(request->result(), Result::ConnectionError);
+            EXPECT_EQ(request->error(), WebRequest::TIMEOUT_ERROR);
+        } else {
+            EXPECT_EQ(request->result(), Result::Success) << request->error();
+            EXPECT_EQ(request->downloadedBytes(), 2000u);
+        }
+    }
+}
+
+TEST_F(WebRequestTest, ConnectTimeOutEndsAConnectionThatIsNeverAccepted) {
+    // A listening socket whose queue is full: the system drops further
+    // connection attempts, so a connect neither succeeds nor fails.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        fillers.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the queue fills
+    auto request = WebRequest::Get("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x");
+    request->connectTimeoutMs = 300;
+    ASSERT_TRUE(Finish(request));
+    EXPECT_EQ(request->result(), Result::ConnectionError);
+    EXPECT_EQ(request->error(), WebRequest::TIMEOUT_ERROR);
+    for (int fd : fillers) ::close(fd);
+    ::close(listener);
+}
+
 TEST_F(WebRequestTest, AbortEndsAtOnceAndDropsLateReports) {
     server().SetFault("/blob/60000", "slow", {{"chunk", 10000}, {"delay_ms", 100}});
     auto handler = std::make_shared<RecordingHandler>();

@@ -7,7 +7,9 @@
 #include <optional>
 #include <system_error>
 
+#include "Core/Utils/AppUtils.h"
 #include "Core/Utils/FilePathUtils.h"
+#include "Core/Utils/OutsideName.h"
 #include "host/Log.h"
 #include "host/TypeName.h"
 #include "host/net/http/HttpStatus.h"
@@ -69,9 +71,13 @@ std::string TempPathOf(const std::string& savePath, const std::string& fileName)
 
 DownloadHandlerPro::DownloadHandlerPro(const std::string& url, const std::string& savePath)
     : m_url(url), m_savePath(savePath) {
-    FilePathUtils::DeleteFile(m_savePath);
     m_fileName = FilePathUtils::GetFileName(FilePathUtils::ReplaceSeparator(m_savePath, "/"), false);
     m_tempPath = TempPathOf(m_savePath, m_fileName);
+    if (!DeleteTarget()) {
+        m_waiting = false;
+        MarkFailed();  // never handed to a request, and no file touched
+        return;
+    }
     const auto directory = std::filesystem::path(m_tempPath).parent_path();
     std::error_code ec;
     if (!directory.empty()) std::filesystem::create_directories(directory, ec);
@@ -142,6 +148,16 @@ bool DownloadHandlerPro::Truncate() {
         return false;
     }
     m_receiveTotalSize = m_totalSize = m_requestStart = 0;
+    return true;
+}
+
+bool DownloadHandlerPro::DeleteTarget() {
+    std::string why;
+    if (!OutsideName::IsBelow(AppUtils::DataRootDirectory(), m_savePath, &why)) {
+        Fail("the target '" + m_savePath + "' " + why);
+        return false;
+    }
+    FilePathUtils::DeleteFile(m_savePath);
     return true;
 }
 
@@ -252,9 +268,17 @@ void DownloadHandlerPro::OnComplete() {
         return;
     }
     Release();
+    if (m_check) {
+        if (std::string why = m_check(m_tempPath); !why.empty()) {
+            Truncate();
+            Release();
+            Fail("the downloaded file is refused: " + why);
+            return;
+        }
+    }
     m_waiting = false;
     m_downloading = false;
-    FilePathUtils::DeleteFile(m_savePath);
+    if (!DeleteTarget()) return;
     std::error_code ec;
     std::filesystem::rename(m_tempPath, m_savePath, ec);
     if (ec) {

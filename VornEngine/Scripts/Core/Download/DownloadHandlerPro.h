@@ -20,7 +20,13 @@
 //   anything else (404, 500, another 206)  failed; nothing is moved, the
 //                                          file is kept as it was.
 // A body that breaks off, or ends short of the announced length, leaves the
-// handler failed with the bytes received so far kept. `done` is set only
+// handler failed with the bytes received so far kept. A complete file that
+// its check refuses is not moved: the handler fails and the temporary file is
+// emptied (its bytes cannot be resumed from).
+// The target is deleted (at construction and before the move) only when it
+// lies below the data folder (OutsideName::IsBelow of
+// AppUtils::DataRootDirectory); a handler of any other target is failed at
+// once and touches no file. `done` is set only
 // after the complete file has been moved to savePath; `failed` and `error`
 // say why a download ended without it.
 //
@@ -28,6 +34,7 @@
 // plain values for the caller to poll each frame.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "host/net/DownloadHandler.h"
@@ -38,9 +45,12 @@ class DownloadPro;
 
 class DownloadHandlerPro : public Host::DownloadHandler {
 public:
+    /// Judges the complete temporary file: "" to move it into place, else why not.
+    using Check = std::function<std::string(const std::string& tempPath)>;
+
     /// Deletes the target file, opens the temporary file for appending and
-    /// counts its bytes. A temporary file that cannot be opened leaves the
-    /// handler failed (logged). Called by DownloadPro.
+    /// counts its bytes. A target outside the data folder, or a temporary file
+    /// that cannot be opened, leaves the handler failed (logged). Called by DownloadPro.
     DownloadHandlerPro(const std::string& url, const std::string& savePath);
     ~DownloadHandlerPro() override;
 
@@ -104,6 +114,8 @@ private:
     bool failing() const { return !m_error.empty() && !m_done; }
     /// Empties the temporary file and zeroes the counters. False (failed) when it cannot.
     bool Truncate();
+    /// Deletes the target when it lies below the data folder; false (failed) otherwise.
+    bool DeleteTarget();
     /// For DownloadPro: ready for a new request after a 416 asked for a restart.
     bool PrepareRestart();
     bool restartRequested() const { return m_mode == Mode::Restart && !failing(); }
@@ -128,6 +140,7 @@ private:
     std::int64_t m_expectedTotal = -1;  // the whole file's length when the answer names it
     std::int64_t m_announced = -1;      // this response's Content-Length
     bool m_restarted = false;
+    Check m_check;
     bool m_cancelled = false;
 };
 

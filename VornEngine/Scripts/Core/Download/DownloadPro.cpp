@@ -44,7 +44,7 @@ std::shared_ptr<DownloadHandlerPro> DownloadPro::FindByTemporaryPath(const std::
     return nullptr;
 }
 
-std::shared_ptr<DownloadHandlerPro> DownloadPro::Download(const std::string& url, const std::string& savePath) {
+std::shared_ptr<DownloadHandlerPro> DownloadPro::Download(const std::string& url, const std::string& savePath, Check check) {
     if (m_requestDic.count(url) || m_startingDic.count(url) ||
         std::any_of(m_waitDic.begin(), m_waitDic.end(), [&](const auto& e) { return e.first == url; }))
         return Find(url);
@@ -57,7 +57,8 @@ std::shared_ptr<DownloadHandlerPro> DownloadPro::Download(const std::string& url
         return std::shared_ptr<DownloadHandlerPro>(new DownloadHandlerPro(DownloadHandlerPro::Refused{}, url, savePath, error));
     }
     auto handler = std::make_shared<DownloadHandlerPro>(url, savePath);
-    if (handler->failed()) return handler;  // its temporary file could not be opened
+    if (handler->failed()) return handler;  // a target outside the data folder, or no temporary file
+    handler->m_check = std::move(check);
     if (m_downloadCount < m_multiDownloadCount)
         StartDownload(handler);
     else
@@ -84,6 +85,9 @@ Host::Routine DownloadPro::DownloadRoutine(Host::WeakRef<DownloadPro> self, std:
     auto request = Host::WebRequest::Get(handler->url());
     pro->m_requestDic[handler->url()] = request;
     request->chunkedTransfer = true;
+    request->connectTimeoutMs = pro->timeouts.connectMs;
+    request->stallTimeoutMs = pro->timeouts.stallMs;
+    request->stallMinBytes = pro->timeouts.stallMinBytes;
     request->disposeDownloadHandlerOnDispose = true;
     request->SetRequestHeader("Range", handler->headerRangeValue());
     request->SetDownloadHandler(handler);
@@ -104,7 +108,10 @@ void DownloadPro::DownloadFinished(const std::shared_ptr<Host::WebRequest>& requ
         if (auto it = m_requestDic.find(request->url()); it != m_requestDic.end() && it->second == request)
             m_requestDic.erase(it);
         if (handler && !handler->done() && !handler->restartRequested()) {
-            handler->Fail(request->error().empty() ? "the download ended before its body was complete" : request->error());
+            const std::string& error = request->error();
+            handler->Fail(error.empty()                             ? "the download ended before its body was complete"
+                          : error == Host::WebRequest::TIMEOUT_ERROR ? TIMED_OUT_ERROR
+                                                                     : error);
             handler->MarkFailed();
         }
         if (handler) handler->Release();

@@ -20,6 +20,15 @@
 // A target whose temporary file another download of a different url is
 // using (targets differing only by extension share one) gets a handler that
 // is failed at once, without touching either file (logged).
+// A target outside the data folder (AppUtils::DataRootDirectory) gets a
+// handler that is failed at once, without touching any file: a download never
+// deletes or writes anything else.
+// Every request has a connect time-out and a stall time-out (`timeouts`); a
+// download that runs out of one fails with TIMED_OUT_ERROR, keeping what it
+// received for a later resume.
+// With a `check`, the complete file is handed to it before it is moved into
+// place; a file it refuses is never moved: the handler fails with the reason
+// and the temporary file is emptied, so the next download starts from 0.
 // Each finished download, whatever its outcome, starts at most one waiting one.
 // A download that ends without `done` becomes `failed` (with its `error`)
 // once it has left DownloadPro, so a Download of the same url made after
@@ -46,6 +55,23 @@ class DownloadPro : public ComponentSingleton<DownloadPro> {
 public:
     static constexpr ComponentSingletonPath componentSingletonPath{"VornEngine/DownloadPro"};
     static constexpr const char* CANCELLED_ERROR = "The download was cancelled";
+    static constexpr const char* TIMED_OUT_ERROR = "timed out";
+
+    /// The time-outs of each download request, in milliseconds.
+    struct Timeouts {
+        int connectMs = 15000;
+        /// A stall: fewer than stallMinBytes arrive within stallMs (a server
+        /// that never answers, or one that trickles a few bytes a second).
+        int stallMs = 30000;
+        int stallMinBytes = 1024;
+    };
+    /// Read when a request is made; changing it does not touch running ones.
+    Timeouts timeouts;
+
+    /// Judges a complete download before it is moved into place: "" accepts
+    /// it, any other text is why not. Called on the main thread with the
+    /// temporary file's path.
+    using Check = DownloadHandlerPro::Check;
 
     DownloadPro();
     ~DownloadPro() override;
@@ -54,8 +80,9 @@ public:
     void InitializeSingleton() override;
     /// Replaces the parallel limit (not checked); running downloads go on.
     void SetMultiDownloadCount(int multiDownloadCount);
-    /// Starts or queues the download of url into savePath; see above.
-    std::shared_ptr<DownloadHandlerPro> Download(const std::string& url, const std::string& savePath);
+    /// Starts or queues the download of url into savePath; see above. The
+    /// check of a url already starting, running or waiting stays as it was.
+    std::shared_ptr<DownloadHandlerPro> Download(const std::string& url, const std::string& savePath, Check check = {});
     /// Stops the url's download wherever it is (waiting, starting or running):
     /// its handler fails with CANCELLED_ERROR and keeps its temporary file. Nothing for an unknown url.
     void CancelDownload(const std::string& url);

@@ -2,11 +2,15 @@
 // Unpacking and packing zip archives.
 //
 // Unzipping writes every entry below the output folder and nowhere else:
-// before anything is written, every entry name is checked, and an archive with
-// a name that is absolute, names a drive, contains a NUL, or climbs out of the
-// output folder through ".." is refused as a whole. A file entry is written
-// to a temporary file beside its target and renamed over it when complete, so
-// a damaged entry never replaces an existing file with a partial one. A
+// before anything is written, every entry name is checked (OutsideName), and
+// an archive with a name that is absolute, names a drive, contains a NUL, or
+// climbs out of the output folder through ".." is refused as a whole. A file
+// entry is written to a temporary file ("<target>.unzip-tmp") beside its
+// target and renamed over it when complete, so a damaged entry never replaces
+// an existing file with a partial one. An entry yields exactly the size its
+// header states: no byte past it is written, and one that ends short fails.
+// Each entry is read on its own (the archive is positioned at it), so entries
+// need not be extracted in stored order. A
 // file's folder is not created for it: an archive lists a folder entry before
 // the files inside it (files at the top level excepted), otherwise the file
 // cannot be created and the unzip fails.
@@ -47,6 +51,11 @@ public:
     class UnzipCallback {
     public:
         virtual ~UnzipCallback() = default;
+        /// Once, after every entry name has been checked and before anything
+        /// is written, with the archive's entries in stored order; false
+        /// refuses the whole archive (the unzip fails, and the callback logs
+        /// its own reason). The base accepts.
+        virtual bool OnCheckArchive(const std::vector<ZipEntry>& entries);
         /// True to extract the entry; the base extracts everything.
         virtual bool OnPreUnzip(const ZipEntry& entry);
         /// After a file entry has been written; the base does nothing.
@@ -76,6 +85,11 @@ public:
     /// An unreadable archive is logged and reported as false.
     static bool UnzipFile(std::istream* inputStream, const std::string& outputPath, const std::string& password = "",
                           UnzipCallback* callback = nullptr);
+    /// True when the file is a whole archive: its central directory is found
+    /// at the end, ends where the end record begins (nothing missing, nothing
+    /// extra), and every entry it lists can be read. Otherwise false, with the
+    /// reason. Writes nothing, logs nothing. Any thread.
+    static bool CheckArchive(const std::string& filePathName, std::string* reason = nullptr);
     /// Unzips the archive file; both paths must be non-empty. An archive that
     /// cannot be opened or read is logged and reported as false.
     static bool UnzipFile(const std::string& filePathName, const std::string& outputPath,
