@@ -7,6 +7,7 @@
 #include "Core/Log/Logger.h"
 #include "Core/Log/ScriptWatch.h"
 #include "Core/Res/ResBundleTextBackend.h"
+#include "Core/Routine/FrameRoutine.h"
 #include "Core/WindowUI/IconLoader.h"
 #include "host/Application.h"
 #include "host/TypeName.h"
@@ -25,7 +26,16 @@ HOST_TYPE_NAME(App, "VornEngine.App");
 using AppSingletonBase = ComponentSingleton<App>;
 HOST_TYPE_NAME(AppSingletonBase, "VornEngine.ComponentSingleton`1[VornEngine.App]");
 
-const char* AppBehaviourName(AppBehaviour act) {
+namespace {
+// Frame routines run on the App component; the routine folder sits below App
+// and is handed it here, for every program that links App.
+[[maybe_unused]] const bool routineHostInstalled = [] {
+    Core::FrameRoutine::SetRoutineHost([]() -> Host::ScriptBehaviour* { return App::Instance(); });
+    return true;
+}();
+} // namespace
+
+std::string ToString(AppBehaviour act) {
     switch (act) {
     case AppBehaviour::AppQuit: return "AppQuit";
     case AppBehaviour::AppPause: return "AppPause";

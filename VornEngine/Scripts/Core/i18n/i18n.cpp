@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Core/App/App.h"
+#include "Core/Config/AppSettings.h"
 #include "Core/Config/AppConfig.h"
-#include "Core/Table/BundleTextLoader.h"
+#include "Core/Res/BundleTextLoader.h"
 #include "Core/Utils/AppUtils.h"
 #include "Core/Utils/FilePathUtils.h"
 #include "Core/i18n/Localization.h"
@@ -71,7 +71,7 @@ void i18n::Initialize(const AppConfig& config) {
 void i18n::BuildModel(std::int32_t model) {
     if (modelDictonary.count(model)) return;
     std::string text;
-    if (App::runModel != AppRunModel::Develop) {
+    if (AppSettings::runModel != AppRunModel::Develop) {
         const std::string bundleName = BundleNameOf(s_language);
         const std::string assetName = std::to_string(model) + ".txt";
         // A failed attempt keeps nothing: the loader is unloaded and dropped, so

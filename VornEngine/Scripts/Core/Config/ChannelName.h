@@ -17,6 +17,6 @@ enum class ChannelName : std::int32_t {
 };
 
 /// "Tavik", "Google", ...; the number as text for any other value.
-std::string ChannelNameText(ChannelName name);
+std::string ToString(ChannelName name);
 
 } // namespace VornEngine::Core

@@ -1,4 +1,4 @@
-#include "Core/SDK/ChannelName.h"
+#include "Core/Config/ChannelName.h"
 
 #include <array>
 #include <utility>
@@ -14,7 +14,7 @@ constexpr std::array<std::pair<ChannelName, std::string_view>, 6> NAMES{{{Channe
                                                                          {ChannelName::Kochava, "Kochava"}}};
 } // namespace
 
-std::string ChannelNameText(ChannelName name) {
+std::string ToString(ChannelName name) {
     for (const auto& [value, text] : NAMES)
         if (value == name) return std::string(text);
     return std::to_string(static_cast<std::int32_t>(name));

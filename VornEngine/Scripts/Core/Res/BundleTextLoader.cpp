@@ -1,4 +1,4 @@
-#include "Core/Table/BundleTextLoader.h"
+#include "Core/Res/BundleTextLoader.h"
 
 #include <filesystem>
 #include <unordered_map>
