@@ -7,8 +7,7 @@
 #include <sstream>
 
 #include "host/Log.h"
-#include "host/scene/detail/ApplicationControl.h"
-#include "host/scene/detail/World.h"
+#include "host/detail/ApplicationControl.h"
 
 namespace Host {
 
@@ -201,14 +200,25 @@ void Application::SetRunInBackground(bool run) { State().runInBackground = run; 
 int Application::targetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
 
+namespace {
+struct LifecycleListeners {
+    detail::ApplicationControl::LifecycleListener pause = nullptr;
+    detail::ApplicationControl::LifecycleListener focus = nullptr;
+};
+LifecycleListeners& Listeners() {
+    static LifecycleListeners listeners;
+    return listeners;
+}
+} // namespace
+
 void Application::SendPause(bool paused) {
     State().paused = paused;
-    detail::World::Get().BroadcastPause(paused);
+    if (Listeners().pause) Listeners().pause(paused);
 }
 
 void Application::SendFocus(bool focused) {
     State().focused = focused;
-    detail::World::Get().BroadcastFocus(focused);
+    if (Listeners().focus) Listeners().focus(focused);
 }
 
 void Application::Quit() { State().quitRequested = true; }
@@ -283,6 +293,8 @@ void EndPlayMode() {
     State().playing = false;
     State().running = false;
 }
+
+void SetLifecycleListeners(LifecycleListener pause, LifecycleListener focus) { Listeners() = {pause, focus}; }
 
 } // namespace detail::ApplicationControl
 

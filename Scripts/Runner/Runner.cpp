@@ -19,7 +19,7 @@
 #include "host/Resources.h"
 #include "host/Time.h"
 #include "host/render/Camera.h"
-#include "host/render/RenderComponents.h"
+#include "host/RenderComponents.h"
 #include "host/render/SoftwareRenderer.h"
 #include "host/scene/GameObject.h"
 #include "host/scene/ComponentFactory.h"

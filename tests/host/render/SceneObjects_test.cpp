@@ -14,7 +14,7 @@
 #include "host/render/DrawList.h"
 #include "host/render/Image.h"
 #include "host/render/Mesh.h"
-#include "host/render/RenderComponents.h"
+#include "host/RenderComponents.h"
 #include "host/render/Renderer.h"
 #include "host/render/SoftwareRenderer.h"
 #include "host/scene/Engine.h"

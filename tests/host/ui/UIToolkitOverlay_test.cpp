@@ -17,7 +17,7 @@
 #include "host/render/Mesh.h"
 #include "host/render/Renderer.h"
 #include "host/render/SoftwareRenderer.h"
-#include "host/render/UIToolkitOverlay.h"
+#include "host/ui/UIToolkitOverlay.h"
 #include "host/scene/Engine.h"
 #include "host/scene/GameObject.h"
 #include "host/scene/Transform.h"

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the UI toolkit's visible tree over the frame: turns the root's draw
-// items (UITestDriver::DrawItems, back to front, content scaling applied)
-// into overlay rectangles for the draw list and the software renderer.
+// items (CollectUIDrawItems, back to front, content scaling applied) into
+// overlay rectangles for the draw list and the software renderer. The root
+// installs it as the draw list's toolkit source when it is first made.
 //
 // What each object becomes:
 //   - an image: its texture stretched over its rectangle, tinted by its colour
@@ -17,7 +18,6 @@
 //   - anything else (components, windows, lists, empty graphs): its outline.
 // Everything is multiplied by the alpha of the object and its parents and cut
 // to the views of scrolling ancestors. Main thread only.
-#include <set>
 #include <vector>
 
 #include "host/render/DrawList.h"
@@ -28,11 +28,7 @@ class UIRoot;
 
 class UIToolkitOverlay {
 public:
-    struct Frame {
-        std::vector<OverlayRect> rects;
-        /// Instance ids of the renderers drawn inside graphs.
-        std::set<int> uiRenderers;
-    };
+    using Frame = ToolkitOverlayFrame;
     /// The overlay of a root's visible tree now, in the root's screen pixels;
     /// with a target size (both > 0) stretched from the root's screen size to
     /// it (a camera whose picture differs in size from the UI's screen).
@@ -40,6 +36,9 @@ public:
     /// Whether DrawList::Capture includes the running toolkit (default true).
     static void SetEnabled(bool enabled);
     static bool enabled();
+    /// Makes DrawList::Capture take the running toolkit (UIRoot::inst(), while
+    /// enabled). Called by UIRoot::inst(); calling it again changes nothing.
+    static void Install();
 
     static constexpr const char* kSource = "ui";
 };

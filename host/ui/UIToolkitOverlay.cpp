@@ -1,4 +1,4 @@
-#include "host/render/UIToolkitOverlay.h"
+#include "host/ui/UIToolkitOverlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "host/scene/Transform.h"
 #include "host/ui/UIRoot.h"
 #include "host/ui/UISceneContent.h"
-#include "host/ui/UITestDriver.h"
+#include "host/ui/UIDrawItems.h"
 
 namespace Host {
 
@@ -138,7 +138,7 @@ UIToolkitOverlay::Frame UIToolkitOverlay::Collect(const UIRoot& root, int target
             titles.pop_back();
         }
     };
-    for (const UIDrawItem& item : UITestDriver::DrawItems(root)) {
+    for (const UIDrawItem& item : CollectUIDrawItems(root)) {
         flushTitles(item.path);
         OverlayRect o;
         o.source = kSource;
@@ -213,5 +213,14 @@ UIToolkitOverlay::Frame UIToolkitOverlay::Collect(const UIRoot& root, int target
 
 void UIToolkitOverlay::SetEnabled(bool enabled) { g_enabled = enabled; }
 bool UIToolkitOverlay::enabled() { return g_enabled; }
+
+void UIToolkitOverlay::Install() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    UIOverlay::SetToolkitSource([](int targetWidth, int targetHeight) {
+        return enabled() ? Collect(UIRoot::inst(), targetWidth, targetHeight) : Frame{};
+    });
+}
 
 } // namespace Host

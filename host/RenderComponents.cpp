@@ -1,4 +1,4 @@
-#include "host/render/RenderComponents.h"
+#include "host/RenderComponents.h"
 
 #include "host/anim/Animation.h"
 #include "host/gui/BasicUI.h"
