@@ -1,6 +1,7 @@
 #pragma once
-// The error raised by the native bridge's implementations for platforms this
-// build does not serve (iOS, unknown).
+// The one error for an operation this build does not provide: the native
+// bridge's implementations for platforms it does not serve (iOS, unknown),
+// the JSON table reader that was never written.
 #include <stdexcept>
 
 namespace VornEngine::Core {
