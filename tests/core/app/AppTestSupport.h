@@ -27,7 +27,7 @@
 #include "host/scene/GameObject.h"
 #include "host/tween/TweenSettings.h"
 #include "host/ui/UIToolkitSettings.h"
-#include "host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace AppTest {
 

@@ -13,7 +13,7 @@
 #include "Core/Download/DownloadPro.h"
 #include "Core/Utils/FilePathUtils.h"
 #include "host/Files.h"
-#include "tests/host/util/LogCapture.h"
+#include "support/LogCapture.h"
 #include "tests/support/ServerTest.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "Core/Log/ScriptWatch.h"
 #include "host/Log.h"
 #include "host/scene/Engine.h"
-#include "tests/host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace LogTest {
 

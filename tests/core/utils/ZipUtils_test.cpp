@@ -1,6 +1,6 @@
 #include "Core/Utils/ZipUtils.h"
 #include "core/utils/ShellSupport.h"
-#include "host/util/LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>

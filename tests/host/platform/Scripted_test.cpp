@@ -15,7 +15,7 @@
 #include "host/platform/PlatformServices.h"
 #include "host/platform/Scripted.h"
 #include "host/scene/Engine.h"
-#include "host/util/LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {

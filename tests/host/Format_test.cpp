@@ -13,7 +13,7 @@
 #include "host/Format.h"
 #include "host/Log.h"
 #include "host/LogFormat.h"
-#include "host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -47,15 +47,15 @@ TEST(AnimationStandIn, ParticleSystemsDepthFirstIncludingSelf) {
     b->SetActive(false);
     auto found = ParticleSystem::CollectDepthFirst(root);
     EXPECT_EQ(found, (std::vector<ParticleSystem*>{proot, pa1, pb}));
-    // The zoom rule for models in windows: every one but the first goes local and grows.
-    for (size_t i = 1; i < found.size(); ++i) {
-        found[i]->main().scalingMode = ParticleSystem::ScalingMode::Local;
-        found[i]->transform()->SetLocalScale(found[i]->transform()->localScale() * 2.0f);
-    }
-    EXPECT_EQ(proot->main().scalingMode, ParticleSystem::ScalingMode::Hierarchy);
-    EXPECT_STREQ(ScalingModeName(pa1->main().scalingMode), "Local");
-    EXPECT_EQ(a1->transform()->localScale(), glm::vec3(2.0f));
-    EXPECT_EQ(root->transform()->localScale(), glm::vec3(1.0f));
+}
+
+TEST(AnimationStandIn, ScalingModesStartAtHierarchyAndHaveTheirNames) {
+    Engine engine;
+    auto* particles = GameObject::Create("Model")->AddComponent<ParticleSystem>();
+    EXPECT_EQ(particles->main().scalingMode, ParticleSystem::ScalingMode::Hierarchy);
+    EXPECT_EQ(ToString(ParticleSystem::ScalingMode::Hierarchy), "Hierarchy");
+    EXPECT_EQ(ToString(ParticleSystem::ScalingMode::Local), "Local");
+    EXPECT_EQ(ToString(ParticleSystem::ScalingMode::Shape), "Shape");
 }
 
 } // namespace

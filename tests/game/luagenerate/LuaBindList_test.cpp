@@ -9,7 +9,7 @@
 #include "Core/Lua/LuaBinder.h"
 #include "Scripts/LuaGenerate/LuaBindList.h"
 #include "host/lua/LuaState.h"
-#include "tests/host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "host/Files.h"
 #include "host/KeyValueStore.h"
-#include "host/util/LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
