@@ -56,7 +56,7 @@ std::optional<int> IndexOf(const std::array<const char*, N>& names, std::string_
 
 } // namespace
 
-const char* SystemLanguageName(SystemLanguage language) {
+std::string ToString(SystemLanguage language) {
     int i = static_cast<int>(language);
     return (i >= 0 && i < SYSTEM_LANGUAGE_COUNT) ? LANGUAGE_NAMES[i] : "Unknown";
 }
@@ -73,7 +73,7 @@ std::optional<SystemLanguage> ParseSystemLanguage(std::string_view text) {
     return std::nullopt;
 }
 
-const char* RuntimePlatformName(RuntimePlatform platform) {
+std::string ToString(RuntimePlatform platform) {
     int i = static_cast<int>(platform);
     return (i >= 0 && i < static_cast<int>(PLATFORM_NAMES.size())) ? PLATFORM_NAMES[i] : "Unknown";
 }
@@ -83,7 +83,7 @@ std::optional<RuntimePlatform> ParseRuntimePlatform(std::string_view text) {
     return std::nullopt;
 }
 
-const char* DeviceTypeName(DeviceType type) {
+std::string ToString(DeviceType type) {
     int i = static_cast<int>(type);
     return (i >= 0 && i < static_cast<int>(DEVICE_TYPE_NAMES.size())) ? DEVICE_TYPE_NAMES[i] : "Unknown";
 }

@@ -172,7 +172,7 @@ public:
         auto decoded = BundleCodec::DecodeAsset(kind, assetName, payload);
         if (!decoded.object) {
             Error(m_r, fmt::format("bundle '{}': asset '{}' ({}, from {}): {}", bundleName, assetName,
-                                   AssetKindName(kind), origin, decoded.error));
+                                   ToString(kind), origin, decoded.error));
             return false;
         }
         (void)plan;
@@ -380,7 +380,7 @@ public:
                 if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) name.resize(dot);
             }
             json a = {{"file", file.string()}, {"name", name}};
-            if (kind) a["kind"] = AssetKindName(*kind);
+            if (kind) a["kind"] = ToString(*kind);
             if (mapped) a["mapping"] = prefix + name;
             AddAsset(plan, bundleName, b, a, b.assets.size());
         }

@@ -147,7 +147,7 @@ DrawList DrawList::Capture(const Camera& camera) {
             for (const auto& d : buffer->draws()) {
                 CommandDraw draw;
                 draw.buffer = buffer->name();
-                draw.stage = CameraEventName(stage);
+                draw.stage = ToString(stage);
                 draw.mesh = d.mesh;
                 draw.material = d.material;
                 draw.matrices = d.matrices;

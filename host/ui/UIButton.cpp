@@ -27,14 +27,14 @@ bool UIButton::ReadComponentProperties(const UIPackageNode& node) {
         std::string snd = n.value("sound", "");
         if (!snd.empty() && snd.rfind(UIPackage::URL_PREFIX, 0) != 0 && node.package && node.package->GetItem(snd))
             snd = UIPackage::GetItemURL(node.package->name(), snd);
-        this->sound = snd;
+        sound = snd;
     }
-    this->soundVolumeScale = n.value("soundVolumeScale", this->soundVolumeScale);
-    if (n.contains("title")) this->title = n.value("title", "");
+    soundVolumeScale = n.value("soundVolumeScale", soundVolumeScale);
+    if (n.contains("title")) title = n.value("title", "");
     std::string modeName = n.value("mode", "");
-    if (modeName == "check") this->mode = UIButton::Mode::Check;
-    else if (modeName == "radio") this->mode = UIButton::Mode::Radio;
-    else if (modeName == "common") this->mode = UIButton::Mode::Common;
+    if (modeName == "check") mode = Mode::Check;
+    else if (modeName == "radio") mode = Mode::Radio;
+    else if (modeName == "common") mode = Mode::Common;
     return true;
 }
 

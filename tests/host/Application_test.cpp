@@ -33,7 +33,7 @@ TEST_F(ApplicationTest, SystemLanguagesUseTheEngineNumbering) {
     };
     ASSERT_EQ(std::size(rows), static_cast<size_t>(SYSTEM_LANGUAGE_COUNT));
     for (auto [name, number] : rows) {
-        EXPECT_STREQ(SystemLanguageName(static_cast<SystemLanguage>(number)), name);
+        EXPECT_EQ(ToString(static_cast<SystemLanguage>(number)), name);
         auto parsed = ParseSystemLanguage(name);
         ASSERT_TRUE(parsed.has_value()) << name;
         EXPECT_EQ(static_cast<int>(*parsed), number);

@@ -44,7 +44,7 @@ int ListBundle(const std::string& path) {
     std::printf("bundle %s\n", contents->bundleName.c_str());
     for (const auto& d : contents->dependencies) std::printf("  depends on %s\n", d.c_str());
     for (const auto& e : contents->entries)
-        std::printf("  %-16s %10llu  crc %08x  %s\n", AssetKindName(e.kind), static_cast<unsigned long long>(e.size),
+        std::printf("  %-16s %10llu  crc %08x  %s\n", ToString(e.kind).c_str(), static_cast<unsigned long long>(e.size),
                     e.crc32, e.name.c_str());
     return 0;
 }

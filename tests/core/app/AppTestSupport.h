@@ -77,8 +77,8 @@ public:
         AppServices::InitializeSession(enabledLog);
     }
     void InitializeLocalization(VornEngine::Core::LanguageId language, VornEngine::Core::LanguageId defaultLanguage) override {
-        Note(std::string("InitializeLocalization(") + Host::SystemLanguageName(language) + ", " +
-             Host::SystemLanguageName(defaultLanguage) + ")");
+        Note(std::string("InitializeLocalization(") + Host::ToString(language) + ", " +
+             Host::ToString(defaultLanguage) + ")");
         AppServices::InitializeLocalization(language, defaultLanguage);
     }
     void InitializePlatformServices() override {

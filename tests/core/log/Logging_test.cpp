@@ -30,7 +30,7 @@ struct Written {
     friend bool operator==(const Written&, const Written&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const Written& w) {
-    return out << Host::LogTypeName(w.type) << ": " << w.text;
+    return out << Host::ToString(w.type) << ": " << w.text;
 }
 
 std::vector<Written> Lines(const TestSupport::LogCapture& log) {

@@ -26,14 +26,14 @@ HOST_TYPE_NAME(App, "VornEngine.App");
 using AppSingletonBase = ComponentSingleton<App>;
 HOST_TYPE_NAME(AppSingletonBase, "VornEngine.ComponentSingleton`1[VornEngine.App]");
 
-namespace {
-// Frame routines run on the App component; the routine folder sits below App
-// and is handed it here, for every program that links App.
-[[maybe_unused]] const bool routineHostInstalled = [] {
+// Frame routines run on the App component. The routine folder sits below App
+// and is handed it here, when the program starts; the framework's CMakeLists
+// keeps this file in every program that links the framework, so routines
+// have it also in a program that never names App.
+extern "C" const bool vornAppRoutineHostInstalled = [] {
     Core::FrameRoutine::SetRoutineHost([]() -> Host::ScriptBehaviour* { return App::Instance(); });
     return true;
 }();
-} // namespace
 
 std::string ToString(AppBehaviour act) {
     switch (act) {

@@ -46,8 +46,8 @@ using FrameRoutineHost = Host::ScriptBehaviour* (*)();
 
 class FrameRoutine {
 public:
-    /// Installs where Start runs routines (App does this for its component
-    /// when its file is linked in). Without one, Start runs nothing.
+    /// Installs where Start runs routines; App installs its component when
+    /// the program starts. Without one, Start runs nothing.
     static void SetRoutineHost(FrameRoutineHost host);
 
     /// Stores the routine (may be empty) and the callback (may be null);

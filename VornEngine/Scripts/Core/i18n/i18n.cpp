@@ -40,7 +40,7 @@ std::vector<std::string> SplitAtLineFeeds(const std::string& text) {
 } // namespace
 
 std::string i18n::BundleNameOf(LanguageId language) {
-    std::string name = LanguageIdName(language);
+    std::string name = ToString(language);
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
     return "language/" + name;
@@ -104,7 +104,7 @@ void i18n::BuildModel(std::int32_t model) {
         text = asset->text();
         s_lastFailure.clear();
     } else {
-        const std::string path = FilePathUtils::Combine(AppUtils::i18nDataDirectory(), LanguageIdName(s_language),
+        const std::string path = FilePathUtils::Combine(AppUtils::i18nDataDirectory(), ToString(s_language),
                                                         std::to_string(model) + ".txt");
         bool succeed = false;
         text = FilePathUtils::FileReadAllText(path, succeed);  // missing or unreadable: the empty text
