@@ -7,8 +7,7 @@
 #include <sstream>
 
 #include "host/Log.h"
-#include "host/scene/detail/ApplicationControl.h"
-#include "host/scene/detail/World.h"
+#include "host/detail/ApplicationControl.h"
 
 namespace Host {
 
@@ -57,7 +56,7 @@ std::optional<int> IndexOf(const std::array<const char*, N>& names, std::string_
 
 } // namespace
 
-const char* SystemLanguageName(SystemLanguage language) {
+std::string ToString(SystemLanguage language) {
     int i = static_cast<int>(language);
     return (i >= 0 && i < SYSTEM_LANGUAGE_COUNT) ? LANGUAGE_NAMES[i] : "Unknown";
 }
@@ -74,7 +73,7 @@ std::optional<SystemLanguage> ParseSystemLanguage(std::string_view text) {
     return std::nullopt;
 }
 
-const char* RuntimePlatformName(RuntimePlatform platform) {
+std::string ToString(RuntimePlatform platform) {
     int i = static_cast<int>(platform);
     return (i >= 0 && i < static_cast<int>(PLATFORM_NAMES.size())) ? PLATFORM_NAMES[i] : "Unknown";
 }
@@ -84,7 +83,7 @@ std::optional<RuntimePlatform> ParseRuntimePlatform(std::string_view text) {
     return std::nullopt;
 }
 
-const char* DeviceTypeName(DeviceType type) {
+std::string ToString(DeviceType type) {
     int i = static_cast<int>(type);
     return (i >= 0 && i < static_cast<int>(DEVICE_TYPE_NAMES.size())) ? DEVICE_TYPE_NAMES[i] : "Unknown";
 }
@@ -201,14 +200,25 @@ void Application::SetRunInBackground(bool run) { State().runInBackground = run; 
 int Application::targetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
 
+namespace {
+struct LifecycleListeners {
+    detail::ApplicationControl::LifecycleListener pause = nullptr;
+    detail::ApplicationControl::LifecycleListener focus = nullptr;
+};
+LifecycleListeners& Listeners() {
+    static LifecycleListeners listeners;
+    return listeners;
+}
+} // namespace
+
 void Application::SendPause(bool paused) {
     State().paused = paused;
-    detail::World::Get().BroadcastPause(paused);
+    if (Listeners().pause) Listeners().pause(paused);
 }
 
 void Application::SendFocus(bool focused) {
     State().focused = focused;
-    detail::World::Get().BroadcastFocus(focused);
+    if (Listeners().focus) Listeners().focus(focused);
 }
 
 void Application::Quit() { State().quitRequested = true; }
@@ -283,6 +293,8 @@ void EndPlayMode() {
     State().playing = false;
     State().running = false;
 }
+
+void SetLifecycleListeners(LifecycleListener pause, LifecycleListener focus) { Listeners() = {pause, focus}; }
 
 } // namespace detail::ApplicationControl
 

@@ -44,20 +44,20 @@ enum class SystemLanguage {
 /// Number of SystemLanguage values (0..42).
 inline constexpr int SYSTEM_LANGUAGE_COUNT = 43;
 /// Name of a language ("English"); "Unknown" for values outside the enumeration.
-const char* SystemLanguageName(SystemLanguage language);
+std::string ToString(SystemLanguage language);
 /// Language by name (exact letters) or by decimal number; nothing when neither fits.
 std::optional<SystemLanguage> ParseSystemLanguage(std::string_view text);
 
 /// The platform the game runs as.
 enum class RuntimePlatform { Unknown, Android, IOS, TvOS, Linux, Windows, MacOS, WebGL };
 /// Name of a platform ("Android") and the reverse (exact letters).
-const char* RuntimePlatformName(RuntimePlatform platform);
+std::string ToString(RuntimePlatform platform);
 std::optional<RuntimePlatform> ParseRuntimePlatform(std::string_view text);
 
 /// The kind of device.
 enum class DeviceType { Unknown, Handheld, Console, Desktop };
 /// Name of a device kind ("Handheld") and the reverse (exact letters).
-const char* DeviceTypeName(DeviceType type);
+std::string ToString(DeviceType type);
 std::optional<DeviceType> ParseDeviceType(std::string_view text);
 
 /// The facts a device reports (see the JSON form above).

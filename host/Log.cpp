@@ -34,7 +34,7 @@ thread_local bool t_inHandler = false;
 
 } // namespace
 
-const char* LogTypeName(LogType type) {
+std::string ToString(LogType type) {
     switch (type) {
     case LogType::Error: return "Error";
     case LogType::Assert: return "Assert";
@@ -53,16 +53,16 @@ void Debug::Write(LogType type, std::string_view text, std::string_view stackTra
     std::shared_ptr<const std::vector<HandlerEntry>> handlers;
     {
         std::lock_guard lock(s.mutex);
-        const char* prefix = type == LogType::Log ? "" : LogTypeName(type);
+        const std::string prefix = type == LogType::Log ? std::string() : ToString(type);
         if (s.toStderr.load(std::memory_order_relaxed)) {
-            if (*prefix) std::fprintf(stderr, "%s: %s\n", prefix, message.c_str());
+            if (!prefix.empty()) std::fprintf(stderr, "%s: %s\n", prefix.c_str(), message.c_str());
             else std::fprintf(stderr, "%s\n", message.c_str());
         }
         if (s.file) {
             using namespace std::chrono;
             auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
             std::fprintf(s.file, "%lld.%03lld [%s] %s\n", static_cast<long long>(ms / 1000),
-                         static_cast<long long>(ms % 1000), LogTypeName(type), message.c_str());
+                         static_cast<long long>(ms % 1000), ToString(type).c_str(), message.c_str());
             if (!trace.empty()) std::fprintf(s.file, "%s\n", trace.c_str());
             std::fflush(s.file);
         }

@@ -12,7 +12,7 @@ namespace Host {
 enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
 
 /// Text of a log type: "Error", "Assert", "Warning", "Log", "Exception".
-const char* LogTypeName(LogType type);
+std::string ToString(LogType type);
 
 /// Hook called for every message that passes the global switch, on the thread
 /// that wrote it. Must be thread-safe; it may log (re-entry is not forwarded).

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "host/Log.h"
-#include "host/scene/detail/TimeControl.h"
+#include "host/detail/TimeControl.h"
 
 namespace Host {
 

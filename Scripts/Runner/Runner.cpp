@@ -19,7 +19,7 @@
 #include "host/Resources.h"
 #include "host/Time.h"
 #include "host/render/Camera.h"
-#include "host/render/RenderComponents.h"
+#include "host/RenderComponents.h"
 #include "host/render/SoftwareRenderer.h"
 #include "host/scene/GameObject.h"
 #include "host/scene/ComponentFactory.h"
@@ -259,7 +259,7 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
     engineOptions.virtualClock = o.dt.has_value();
     Host::Engine engine(engineOptions);
     Host::SceneManager::SetBuildScenes(build);
-    Host::Debug::Log("tavik: platform " + std::string(Host::RuntimePlatformName(Host::Application::platform())) +
+    Host::Debug::Log("tavik: platform " + std::string(Host::ToString(Host::Application::platform())) +
                      ", device '" + Host::SystemInfo::deviceModel() + "', data root '" +
                      Host::Application::persistentDataPath() + "'");
     Host::Scene start = Host::SceneManager::LoadScene(o.scene);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -212,33 +213,12 @@ AndroidStandIn::Settings ParseSettings(const std::string& text, AndroidStandIn::
     return settings;
 }
 
-} // namespace
+// The Java classes the stand-in serves, one installer each. A method reaches
+// the stand-in's state through `locked`, which throws once the stand-in is gone.
+using StateLock = std::function<std::shared_ptr<AndroidStandIn::State>()>;
 
-AndroidStandIn::AndroidStandIn() : AndroidStandIn(Settings{}) {}
-
-AndroidStandIn::AndroidStandIn(Settings settings) : m_state(std::make_shared<State>()) {
-    m_state->settings = std::move(settings);
-    Install();
-}
-
-AndroidStandIn::~AndroidStandIn() {
-    m_state->cancelled->store(true);
-    JoinThreads();
-    for (const char* c : {AndroidClasses::APP, AndroidClasses::UTILS, AndroidClasses::OBB_DOWNLOADER,
-                          AndroidClasses::ENVIRONMENT, AndroidClasses::GAME_NATIVE, AndroidClasses::BUILD,
-                          JavaWorld::PLAYER_CLASS})
-        JavaWorld::RemoveClass(c);
-}
-
-void AndroidStandIn::Install() {
-    std::weak_ptr<State> weak = m_state;
-    auto locked = [weak]() {
-        auto s = weak.lock();
-        if (!s) throw JavaException("IllegalStateException: the Android stand-in is gone");
-        return s;
-    };
-
-    // The current activity, its package manager and package information.
+/// The current activity, its package manager and package information.
+void InstallActivity(const StateLock& locked, AndroidStandIn::State& state) {
     auto activity = std::make_shared<JavaObject>(AndroidClasses::ACTIVITY);
     activity->DefineMethod("getPackageName", [locked](const JavaArgs& args) -> JavaValue {
         ExpectArgs(args, {}, "getPackageName");
@@ -262,10 +242,12 @@ void AndroidStandIn::Install() {
         });
         return JavaRef(manager);
     });
-    m_state->activity = activity;
+    state.activity = activity;
     JavaWorld::SetStaticFieldValue(JavaWorld::PLAYER_CLASS, "currentActivity", JavaRef(activity));
+}
 
-    // The plugin's App class.
+/// The plugin's App class.
+void InstallApp(const StateLock& locked) {
     const std::string app = AndroidClasses::APP;
     JavaWorld::DefineStaticMethod(app, "initialize", [](const JavaArgs& args) {
         RequireObject(args, 0, "App.initialize");
@@ -284,8 +266,10 @@ void AndroidStandIn::Install() {
         std::lock_guard lock(s->mutex);
         return s->settings.deviceCountry;
     });
+}
 
-    // core.Utils: restart and the clipboard.
+/// core.Utils: restart and the clipboard.
+void InstallUtils(const StateLock& locked) {
     const std::string utils = AndroidClasses::UTILS;
     JavaWorld::DefineStaticMethod(utils, "restart", [locked](const JavaArgs& args) {
         ExpectArgs(args, {}, "Utils.restart");
@@ -308,8 +292,10 @@ void AndroidStandIn::Install() {
         std::lock_guard lock(s->mutex);
         return s->settings.clipboard;
     });
+}
 
-    // The expansion-file downloader.
+/// The expansion-file downloader.
+void InstallObbDownloader(const StateLock& locked) {
     const std::string obb = AndroidClasses::OBB_DOWNLOADER;
     JavaWorld::SetStaticFieldValue(obb, "MAIN_OBB_VERSION", int32_t(0));
     JavaWorld::DefineStaticMethod(obb, "initialize", [](const JavaArgs& args) {
@@ -357,8 +343,10 @@ void AndroidStandIn::Install() {
     JavaWorld::DefineStaticMethod(obb, "continueDownload",
                                   reportNow("continueDownload", ObbDownloadStep::Pause(false), false));
     JavaWorld::DefineStaticMethod(obb, "abortDownload", reportNow("abortDownload", ObbDownloadStep::Abort(), true));
+}
 
-    // The game's own bridge class: the same device facts and clipboard.
+/// The game's own bridge class: the same device facts and clipboard.
+void InstallGameNative(const StateLock& locked, const std::string& manufacturer) {
     const std::string game = AndroidClasses::GAME_NATIVE;
     JavaWorld::DefineStaticMethod(game, "GetDeviceIdentifier", [locked](const JavaArgs& args) -> JavaValue {
         RequireObject(args, 0, "VDNNative.GetDeviceIdentifier");
@@ -388,9 +376,11 @@ void AndroidStandIn::Install() {
         std::lock_guard lock(s->mutex);
         return s->settings.clipboard;
     });
-    JavaWorld::SetStaticFieldValue(AndroidClasses::BUILD, "MANUFACTURER", m_state->settings.manufacturer);
+    JavaWorld::SetStaticFieldValue(AndroidClasses::BUILD, "MANUFACTURER", manufacturer);
+}
 
-    // External storage.
+/// External storage.
+void InstallEnvironment(const StateLock& locked) {
     const std::string env = AndroidClasses::ENVIRONMENT;
     JavaWorld::DefineStaticMethod(env, "getExternalStorageState", [locked](const JavaArgs& args) -> JavaValue {
         ExpectArgs(args, {}, "Environment.getExternalStorageState");
@@ -413,6 +403,39 @@ void AndroidStandIn::Install() {
         });
         return JavaRef(file);
     });
+}
+
+} // namespace
+
+AndroidStandIn::AndroidStandIn() : AndroidStandIn(Settings{}) {}
+
+AndroidStandIn::AndroidStandIn(Settings settings) : m_state(std::make_shared<State>()) {
+    m_state->settings = std::move(settings);
+    Install();
+}
+
+AndroidStandIn::~AndroidStandIn() {
+    m_state->cancelled->store(true);
+    JoinThreads();
+    for (const char* c : {AndroidClasses::APP, AndroidClasses::UTILS, AndroidClasses::OBB_DOWNLOADER,
+                          AndroidClasses::ENVIRONMENT, AndroidClasses::GAME_NATIVE, AndroidClasses::BUILD,
+                          JavaWorld::PLAYER_CLASS})
+        JavaWorld::RemoveClass(c);
+}
+
+void AndroidStandIn::Install() {
+    std::weak_ptr<State> weak = m_state;
+    const StateLock locked = [weak]() {
+        auto s = weak.lock();
+        if (!s) throw JavaException("IllegalStateException: the Android stand-in is gone");
+        return s;
+    };
+    InstallActivity(locked, *m_state);
+    InstallApp(locked);
+    InstallUtils(locked);
+    InstallObbDownloader(locked);
+    InstallGameNative(locked, m_state->settings.manufacturer);
+    InstallEnvironment(locked);
 }
 
 bool AndroidStandIn::LoadConfig(const std::string& path) {

@@ -24,7 +24,7 @@ std::vector<ParticleSystem*> ParticleSystem::CollectDepthFirst(const GameObject*
     return object ? object->GetComponentsInChildren<ParticleSystem>(true) : std::vector<ParticleSystem*>{};
 }
 
-const char* ScalingModeName(ParticleSystem::ScalingMode mode) {
+std::string ToString(ParticleSystem::ScalingMode mode) {
     switch (mode) {
         case ParticleSystem::ScalingMode::Hierarchy: return "Hierarchy";
         case ParticleSystem::ScalingMode::Local: return "Local";

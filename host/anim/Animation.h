@@ -69,6 +69,6 @@ private:
     std::vector<std::string> m_journal;
 };
 
-const char* ScalingModeName(ParticleSystem::ScalingMode mode);
+std::string ToString(ParticleSystem::ScalingMode mode);
 
 } // namespace Host

@@ -70,7 +70,7 @@ float SampleAt(const AudioClip& clip, double seconds, int channel) {
 
 } // namespace
 
-const char* AudioStateName(AudioState state) {
+std::string ToString(AudioState state) {
     switch (state) {
     case AudioState::Stopped: return "Stopped";
     case AudioState::Delayed: return "Delayed";

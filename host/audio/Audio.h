@@ -28,7 +28,7 @@
 namespace Host {
 
 enum class AudioState { Stopped, Delayed, Playing, Paused, Destroyed };
-const char* AudioStateName(AudioState state);
+std::string ToString(AudioState state);
 
 class AudioSource final : public Behaviour {
     HOST_COMPONENT(AudioSource, "Host.AudioSource")

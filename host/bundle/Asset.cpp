@@ -22,7 +22,7 @@ constexpr std::array<KindName, 9> KIND_NAMES{{
 }};
 } // namespace
 
-const char* AssetKindName(AssetKind kind) {
+std::string ToString(AssetKind kind) {
     for (const auto& k : KIND_NAMES)
         if (k.kind == kind) return k.name;
     return "unknown";

@@ -26,7 +26,7 @@ enum class AssetKind : std::uint8_t {
 
 /// Lower-case name of a kind: "text", "bytes", "texture", "audio", "template",
 /// "material", "shader", "shadervariants", "manifest".
-const char* AssetKindName(AssetKind kind);
+std::string ToString(AssetKind kind);
 /// Kind for a name given by AssetKindName; none for anything else.
 std::optional<AssetKind> ParseAssetKind(std::string_view name);
 /// True for the byte values of the enumeration above.

@@ -244,7 +244,7 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(const std::string& name) {
         std::span<const std::uint8_t>(m_data->data() + e->offset, static_cast<std::size_t>(e->size)));
     if (!decoded.object) {
         Debug::LogError(fmt::format("AssetBundle '{}' ({}): asset '{}' ({}) cannot be loaded: {}", m_name, m_source,
-                                    e->name, AssetKindName(e->kind), decoded.error));
+                                    e->name, ToString(e->kind), decoded.error));
         return nullptr;
     }
     return Adopt(e->name, std::move(decoded.object));
@@ -283,7 +283,7 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(const std::strin
             }
             if (!decoded.object) {
                 Debug::LogError(fmt::format("AssetBundle '{}' ({}): asset '{}' ({}) cannot be loaded: {}",
-                                            self->m_name, self->m_source, entry.name, AssetKindName(entry.kind),
+                                            self->m_name, self->m_source, entry.name, ToString(entry.kind),
                                             decoded.error));
                 op->Finish(nullptr);
                 return;

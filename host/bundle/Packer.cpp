@@ -12,6 +12,7 @@
 #include <zip.h>
 
 #include "host/Log.h"
+#include "host/Text.h"
 #include "host/bundle/AssetCodec.h"
 #include "host/bundle/BundleFormat.h"
 
@@ -24,12 +25,6 @@ using nlohmann::json;
 using Result = BundlePacker::Result;
 
 constexpr const char* DEFAULT_PLATFORM = "Android";
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
-}
 
 void Error(Result& r, std::string message) {
     Debug::LogError("pack: " + message);
@@ -117,7 +112,7 @@ std::optional<AssetKind> KindFromExtension(const std::string& file) {
         {".wav", AssetKind::Audio},    {".prefab", AssetKind::ObjectTemplate},
         {".mat", AssetKind::Material}, {".shader", AssetKind::Shader}, {".shadervariants", AssetKind::ShaderVariants},
     };
-    std::string lower = Lower(file);
+    std::string lower = Text::ToLower(file);
     for (const auto& [ext, kind] : table)
         if (lower.size() > ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0) return kind;
     return std::nullopt;
@@ -152,7 +147,7 @@ public:
         }
         if (plan.bundles.count(name)) return &plan.bundles[name];
         for (const auto& [other, b] : plan.bundles) {
-            if (Lower(other) == Lower(name)) {
+            if (Text::ToLower(other) == Text::ToLower(name)) {
                 Error(m_r, fmt::format("bundles '{}' and '{}' differ only in letter case", other, name));
                 return nullptr;
             }
@@ -166,7 +161,7 @@ public:
             Error(m_r, fmt::format("bundle '{}': an asset from {} has no name", bundleName, origin));
             return false;
         }
-        auto [it, fresh] = b.lowerNames.emplace(Lower(assetName), assetName);
+        auto [it, fresh] = b.lowerNames.emplace(Text::ToLower(assetName), assetName);
         if (!fresh) {
             Error(m_r, fmt::format("bundle '{}': assets '{}' and '{}' clash (names differ at most in letter case)",
                                    bundleName, it->second, assetName));
@@ -177,7 +172,7 @@ public:
         auto decoded = BundleCodec::DecodeAsset(kind, assetName, payload);
         if (!decoded.object) {
             Error(m_r, fmt::format("bundle '{}': asset '{}' ({}, from {}): {}", bundleName, assetName,
-                                   AssetKindName(kind), origin, decoded.error));
+                                   ToString(kind), origin, decoded.error));
             return false;
         }
         (void)plan;
@@ -385,7 +380,7 @@ public:
                 if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) name.resize(dot);
             }
             json a = {{"file", file.string()}, {"name", name}};
-            if (kind) a["kind"] = AssetKindName(*kind);
+            if (kind) a["kind"] = ToString(*kind);
             if (mapped) a["mapping"] = prefix + name;
             AddAsset(plan, bundleName, b, a, b.assets.size());
         }
@@ -399,7 +394,7 @@ public:
         }
         PlannedBundle* b = NewBundle(plan, name);
         if (!b) return;
-        if (name != Lower(name))
+        if (name != Text::ToLower(name))
             Warning(m_r, ctx + ": the name has upper-case letters; loaders compare bundle names ignoring case");
         if (spec.contains("dependencies")) {
             const json& deps = spec["dependencies"];
@@ -454,7 +449,7 @@ public:
         }
         // Sorted by the lower-cased path: the asset order follows the lower-case names written.
         std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-            return Lower(a.generic_string()) < Lower(b.generic_string());
+            return Text::ToLower(a.generic_string()) < Text::ToLower(b.generic_string());
         });
         std::map<std::string, std::string> origins;  // bundle/asset -> script, to name both sides of a clash
         for (const auto& file : files) {
@@ -490,13 +485,13 @@ private:
 // A bundle file and a folder of bundle files cannot share a path.
 void CheckPathClashes(Result& r, const Plan& plan) {
     std::map<std::string, std::string> lower;
-    for (const auto& [name, b] : plan.bundles) lower.emplace(Lower(name), name);
+    for (const auto& [name, b] : plan.bundles) lower.emplace(Text::ToLower(name), name);
     for (const auto& [lname, name] : lower) {
         auto it = lower.lower_bound(lname + "/");
         if (it != lower.end() && it->first.compare(0, lname.size() + 1, lname + "/") == 0)
             Error(r, fmt::format("bundle '{}' would be both a file and the folder of bundle '{}'", name, it->second));
     }
-    std::string lp = Lower(plan.platform);
+    std::string lp = Text::ToLower(plan.platform);
     if (lower.count(lp) || lower.count(lp + ".json"))
         Error(r, fmt::format("a bundle is named like the manifest bundle or mapping file '{}'", plan.platform));
 }
@@ -545,43 +540,6 @@ bool WritePlan(Result& r, const Plan& plan, const fs::path& out, bool withManife
     return r.ok();
 }
 
-std::string DepfileEscape(const std::string& path) {
-    std::string out;
-    for (char c : path) {
-        if (c == ' ' || c == '#') out += '\\';
-        if (c == '$') out += '$';
-        out += c;
-    }
-    return out;
-}
-
-int ListBundle(const std::string& path) {
-    auto bytes = ReadBytes(path);
-    if (!bytes) {
-        Debug::LogError("pack: cannot read " + path);
-        return 1;
-    }
-    std::string error;
-    auto contents = BundleFormat::Parse(*bytes, error);
-    if (!contents) {
-        Debug::LogError(fmt::format("pack: '{}' is not a readable bundle: {}", path, error));
-        return 1;
-    }
-    std::printf("bundle %s\n", contents->bundleName.c_str());
-    for (const auto& d : contents->dependencies) std::printf("  depends on %s\n", d.c_str());
-    for (const auto& e : contents->entries)
-        std::printf("  %-16s %10llu  crc %08x  %s\n", AssetKindName(e.kind), static_cast<unsigned long long>(e.size),
-                    e.crc32, e.name.c_str());
-    return 0;
-}
-
-constexpr const char* USAGE =
-    "usage:\n"
-    "  vorn_pack build <description.json> <output folder> [--clean] [--depfile <file> --stamp <file>]\n"
-    "  vorn_pack scripts <script folder> <output folder>\n"
-    "  vorn_pack zip <folder> <zip file> [--prefix <entry prefix>]\n"
-    "  vorn_pack list <bundle file>\n";
-
 } // namespace
 
 std::pair<std::string, std::string> BundlePacker::ScriptBundleFor(const std::string& relativePath) {
@@ -597,7 +555,7 @@ std::pair<std::string, std::string> BundlePacker::ScriptBundleFor(const std::str
         std::replace(folder.begin(), folder.end(), '/', '_');
         bundle += "_" + folder;
     }
-    return {Lower(bundle), Lower(file) + ".lua.bytes"};
+    return {Text::ToLower(bundle), Text::ToLower(file) + ".lua.bytes"};
 }
 
 std::optional<std::map<std::string, AssetBundleManifest::Entry>> BundlePacker::ResolveDependencies(
@@ -776,67 +734,6 @@ bool BundlePacker::PackZip(const std::string& folder, const std::string& zipPath
     }
     if (!ok) fs::remove(tmp, ec);
     return ok;
-}
-
-int BundlePacker::Main(const std::vector<std::string>& args) {
-    if (args.empty()) {
-        std::fputs(USAGE, stderr);
-        return 2;
-    }
-    const std::string& cmd = args[0];
-    std::vector<std::string> positional;
-    std::map<std::string, std::string> flags;
-    bool clean = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--clean") {
-            clean = true;
-        } else if (a == "--depfile" || a == "--stamp" || a == "--prefix") {
-            if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "%s needs a value\n%s", a.c_str(), USAGE);
-                return 2;
-            }
-            flags[a] = args[++i];
-        } else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "unknown option %s\n%s", a.c_str(), USAGE);
-            return 2;
-        } else {
-            positional.push_back(a);
-        }
-    }
-    if (cmd == "build" && positional.size() == 2) {
-        Result r = Build(positional[0], positional[1], Options{clean});
-        if (r.ok() && flags.count("--stamp")) {
-            std::string error;
-            std::string text = "packed\n";
-            if (!WriteFileAtomic(flags["--stamp"], {text.begin(), text.end()}, error)) Error(r, error);
-            if (r.ok() && flags.count("--depfile")) {
-                std::string dep = DepfileEscape(fs::absolute(flags["--stamp"]).string()) + ":";
-                for (const auto& in : r.inputs) dep += " \\\n  " + DepfileEscape(fs::absolute(in).string());
-                dep += "\n";
-                if (!WriteFileAtomic(flags["--depfile"], {dep.begin(), dep.end()}, error)) Error(r, error);
-            }
-        }
-        if (r.ok()) std::printf("vorn_pack: wrote %zu files to %s\n", r.outputs.size(), positional[1].c_str());
-        else std::fprintf(stderr, "vorn_pack: %zu error(s)\n", r.errors.size());
-        return r.ok() ? 0 : 1;
-    }
-    if (cmd == "scripts" && positional.size() == 2) {
-        Result r = PackScripts(positional[0], positional[1]);
-        if (!r.ok()) std::fprintf(stderr, "vorn_pack: %zu error(s)\n", r.errors.size());
-        return r.ok() ? 0 : 1;
-    }
-    if (cmd == "zip" && positional.size() == 2) {
-        std::string error;
-        if (!PackZip(positional[0], positional[1], flags.count("--prefix") ? flags["--prefix"] : "", error)) {
-            Debug::LogError("pack: " + error);
-            return 1;
-        }
-        return 0;
-    }
-    if (cmd == "list" && positional.size() == 1) return ListBundle(positional[0]);
-    std::fputs(USAGE, stderr);
-    return 2;
 }
 
 } // namespace Host

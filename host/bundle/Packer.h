@@ -1,7 +1,8 @@
 #pragma once
-// The bundle packer behind the vorn_pack tool: builds bundles, the manifest
-// bundle, the bundle mapping file and script bundles from a build description
-// (docs/bundle-format.md, "Build description"). Also usable from tests.
+// The bundle packer behind the vorn_pack tool (tools/packer holds its command
+// line): builds bundles, the manifest bundle, the bundle mapping file and
+// script bundles from a build description (docs/bundle-format.md, "Build
+// description"). Also usable from tests.
 // Errors and warnings are logged (Host::Debug) and returned; nothing is
 // written unless the whole description is valid.
 #include <map>
@@ -59,10 +60,6 @@ public:
     /// the same bytes.
     static bool PackZip(const std::string& folder, const std::string& zipPath, const std::string& prefix,
                         std::string& error);
-
-    /// Command line of vorn_pack (args without the program name); returns the
-    /// exit code: 0 done, 1 errors, 2 bad usage.
-    static int Main(const std::vector<std::string>& args);
 };
 
 } // namespace Host

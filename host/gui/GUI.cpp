@@ -12,7 +12,7 @@
 
 namespace Host {
 
-const char* EventTypeName(EventType type) {
+std::string ToString(EventType type) {
     switch (type) {
         case EventType::MouseDown: return "MouseDown";
         case EventType::MouseUp: return "MouseUp";

@@ -27,7 +27,7 @@ struct Rect {
 };
 
 enum class EventType { MouseDown, MouseUp, MouseDrag, KeyDown, KeyUp, ScrollWheel, Repaint, Layout, Used };
-const char* EventTypeName(EventType type);
+std::string ToString(EventType type);
 
 class Event {
 public:

@@ -8,7 +8,7 @@
 
 namespace Host {
 
-const char* TouchPhaseName(TouchPhase phase) {
+std::string ToString(TouchPhase phase) {
     switch (phase) {
         case TouchPhase::Began: return "Began";
         case TouchPhase::Moved: return "Moved";

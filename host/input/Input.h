@@ -10,6 +10,7 @@
 // seen once. Ended and cancelled touches are listed for one frame, then
 // dropped; a touch that did not move in a frame is Stationary.
 // Main thread only.
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -17,7 +18,7 @@
 namespace Host {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
-const char* TouchPhaseName(TouchPhase phase);
+std::string ToString(TouchPhase phase);
 
 struct Touch {
     int fingerId = 0;

@@ -381,7 +381,7 @@ int MessageEquals(lua_State* L) {
 
 // ---- registry ----
 
-const char* EntryKindName(EntryKind kind) {
+std::string ToString(EntryKind kind) {
     switch (kind) {
     case EntryKind::Class: return "class";
     case EntryKind::Enum: return "enum";
@@ -391,7 +391,7 @@ const char* EntryKindName(EntryKind kind) {
     return "?";
 }
 
-const char* MemberKindName(MemberKind kind) {
+std::string ToString(MemberKind kind) {
     switch (kind) {
     case MemberKind::Method: return "method";
     case MemberKind::StaticFunction: return "static";

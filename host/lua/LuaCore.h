@@ -48,8 +48,8 @@ enum class MemberKind {
     EnumValue,           // enumeration value (read-only)
     Constant,            // number fixed at registration (read-only)
 };
-const char* EntryKindName(EntryKind kind);
-const char* MemberKindName(MemberKind kind);
+std::string ToString(EntryKind kind);
+std::string ToString(MemberKind kind);
 
 struct MemberRecord {
     std::string name;

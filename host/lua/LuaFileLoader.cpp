@@ -1,5 +1,6 @@
 #include "host/lua/LuaFileLoader.h"
 
+#include "host/Text.h"
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -16,11 +17,6 @@ namespace {
 
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
@@ -80,7 +76,7 @@ void LuaFileLoader::BundleLocation(const std::string& fileName, std::string& bun
     if (slash == std::string::npos) {
         bundleKey = "lua";
     } else {
-        std::string folder = Lower(fileName.substr(0, slash));
+        std::string folder = Text::ToLower(fileName.substr(0, slash));
         std::replace(folder.begin(), folder.end(), '/', '_');
         bundleKey = "lua_" + folder;
     }

@@ -4,7 +4,7 @@
 
 namespace Host {
 
-const char* TrackerLogLevelName(TrackerLogLevel level) {
+std::string ToString(TrackerLogLevel level) {
     switch (level) {
     case TrackerLogLevel::None: return "none";
     case TrackerLogLevel::Error: return "error";
@@ -17,7 +17,7 @@ const char* TrackerLogLevelName(TrackerLogLevel level) {
 }
 
 void ScriptedAttributionTracker::SetLogLevel(TrackerLogLevel level) {
-    m_calls.Record("setLogLevel", {TrackerLogLevelName(level)});
+    m_calls.Record("setLogLevel", {ToString(level)});
 }
 void ScriptedAttributionTracker::SetAppGuid(const std::string& guid) { m_calls.Record("setAppGuid", {guid}); }
 void ScriptedAttributionTracker::SetRetrieveAttribution(bool enabled) {

@@ -14,7 +14,7 @@
 namespace Host {
 
 enum class TrackerLogLevel { None, Error, Warn, Info, Debug, Trace };
-const char* TrackerLogLevelName(TrackerLogLevel level);
+std::string ToString(TrackerLogLevel level);
 
 /// An event handed to the tracker: a custom event (name and custom values in
 /// the order added) or the standard purchase event.

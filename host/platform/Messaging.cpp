@@ -8,7 +8,7 @@ constexpr const char* STATUS_NAMES[] = {"Available",           "UnavailableDisab
                                         "UnavailableUpdating", "UnavailableOther"};
 } // namespace
 
-const char* DependencyStatusName(DependencyStatus status) {
+std::string ToString(DependencyStatus status) {
     const auto i = static_cast<std::size_t>(status);
     return i < std::size(STATUS_NAMES) ? STATUS_NAMES[i] : "UnavailableOther";
 }

@@ -27,7 +27,7 @@ enum class DependencyStatus {
     UnavailableOther,
 };
 /// The status's name ("Available", "UnavailableMissing", ...).
-const char* DependencyStatusName(DependencyStatus status);
+std::string ToString(DependencyStatus status);
 std::optional<DependencyStatus> DependencyStatusFromName(const std::string& name);
 
 struct MessagingMessage {

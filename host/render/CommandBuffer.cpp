@@ -7,7 +7,7 @@
 
 namespace Host {
 
-const char* CameraEventName(CameraEvent stage) {
+std::string ToString(CameraEvent stage) {
     switch (stage) {
         case CameraEvent::BeforeForwardOpaque: return "BeforeForwardOpaque";
         case CameraEvent::AfterForwardOpaque: return "AfterForwardOpaque";

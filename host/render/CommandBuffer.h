@@ -19,7 +19,7 @@ class Material;
 /// Stages of a camera's frame at which command buffers run.
 enum class CameraEvent { BeforeForwardOpaque, AfterForwardOpaque, BeforeForwardAlpha, AfterForwardAlpha, AfterEverything };
 /// "BeforeForwardOpaque", "AfterForwardOpaque", ...
-const char* CameraEventName(CameraEvent stage);
+std::string ToString(CameraEvent stage);
 
 class CommandBuffer {
 public:

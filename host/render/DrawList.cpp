@@ -12,10 +12,8 @@
 #include "host/render/CommandBuffer.h"
 #include "host/render/Mesh.h"
 #include "host/render/Renderer.h"
-#include "host/render/UIToolkitOverlay.h"
 #include "host/scene/GameObject.h"
 #include "host/scene/Transform.h"
-#include "host/ui/UIRoot.h"
 
 namespace Host {
 
@@ -25,6 +23,7 @@ namespace {
 struct OverlayRegistry {
     std::map<int, UIOverlay::Source> sources;
     int next = 1;
+    UIOverlay::ToolkitSource toolkit;
 };
 OverlayRegistry& Overlays() {
     static OverlayRegistry r;
@@ -52,6 +51,13 @@ std::vector<OverlayRect> UIOverlay::Collect() {
     }
     std::stable_sort(out.begin(), out.end(), [](const OverlayRect& a, const OverlayRect& b) { return a.order < b.order; });
     return out;
+}
+
+void UIOverlay::SetToolkitSource(ToolkitSource source) { Overlays().toolkit = std::move(source); }
+
+ToolkitOverlayFrame UIOverlay::CollectToolkit(int targetWidth, int targetHeight) {
+    const auto& toolkit = Overlays().toolkit;
+    return toolkit ? toolkit(targetWidth, targetHeight) : ToolkitOverlayFrame{};
 }
 
 // ---- capture ---------------------------------------------------------------
@@ -106,8 +112,7 @@ DrawList DrawList::Capture(const Camera& camera) {
     const CameraModel& cam = list.camera;
 
     // The toolkit first: scene objects it shows inside graphs are drawn there.
-    UIToolkitOverlay::Frame ui;
-    if (UIToolkitOverlay::enabled()) ui = UIToolkitOverlay::Collect(UIRoot::inst(), cam.pixelWidth, cam.pixelHeight);
+    ToolkitOverlayFrame ui = UIOverlay::CollectToolkit(cam.pixelWidth, cam.pixelHeight);
 
     for (MeshRenderer* r : Object::FindObjectsOfType<MeshRenderer>()) {
         auto mesh = r->mesh();
@@ -142,7 +147,7 @@ DrawList DrawList::Capture(const Camera& camera) {
             for (const auto& d : buffer->draws()) {
                 CommandDraw draw;
                 draw.buffer = buffer->name();
-                draw.stage = CameraEventName(stage);
+                draw.stage = ToString(stage);
                 draw.mesh = d.mesh;
                 draw.material = d.material;
                 draw.matrices = d.matrices;

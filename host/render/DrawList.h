@@ -11,8 +11,9 @@
 //     with "pooled": true and are not drawn;
 //   - every instanced draw of the camera's command buffers, stage by stage;
 //   - lines (LineRenderer) and polylines, world panels, and the screen
-//     overlay rectangles: first the UI toolkit's visible tree
-//     (UIToolkitOverlay.h, while enabled), then what the other UI layers
+//     overlay rectangles: first the UI toolkit's visible tree (what it
+//     installs with UIOverlay::SetToolkitSource: host/ui/UIToolkitOverlay.h,
+//     while enabled), then what the other UI layers
 //     report (UIOverlay). Renderers of scene objects that the toolkit shows
 //     inside a graph are drawn there, in UI order, and left out of the scene.
 // Drawing order of renderers: render queue ascending; inside a queue, queues
@@ -23,6 +24,7 @@
 // Main thread only (capturing); the result is a plain value.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,14 @@ struct OverlayRect {
     std::string path{};    // the reporting layer's name for the item (a UI path)
 };
 
+/// What the UI toolkit hands a capture: its overlay rectangles and the
+/// renderers it draws inside graphs (left out of the 3-D pass).
+struct ToolkitOverlayFrame {
+    std::vector<OverlayRect> rects;
+    /// Instance ids of the renderers drawn inside graphs.
+    std::set<int> uiRenderers;
+};
+
 /// Registry of UI layers that report overlay rectangles for the draw list.
 class UIOverlay {
 public:
@@ -87,6 +97,13 @@ public:
     static void RemoveSource(int id);
     /// Everything the sources report now, ordered by `order` (stable).
     static std::vector<OverlayRect> Collect();
+
+    /// The UI toolkit's frame for a camera picture of the given size. The
+    /// toolkit installs it when its root is first made (UIToolkitOverlay.h);
+    /// until then a capture has no toolkit part.
+    using ToolkitSource = std::function<ToolkitOverlayFrame(int targetWidth, int targetHeight)>;
+    static void SetToolkitSource(ToolkitSource source);
+    static ToolkitOverlayFrame CollectToolkit(int targetWidth, int targetHeight);
 };
 
 struct DrawList {

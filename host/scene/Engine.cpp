@@ -9,8 +9,8 @@
 #include "host/Log.h"
 #include "host/MainThread.h"
 #include "host/Time.h"
-#include "host/scene/detail/ApplicationControl.h"
-#include "host/scene/detail/TimeControl.h"
+#include "host/detail/ApplicationControl.h"
+#include "host/detail/TimeControl.h"
 #include "host/scene/detail/World.h"
 
 namespace Host {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "host/ui/UIPackageNode.h"
 #include "host/ui/UIRoot.h"
 
 namespace Host {
@@ -132,6 +133,18 @@ void UIComboBox::OnRemovedFromParent() { HideDropdown(); }
 void UIComboBox::Dispose() {
     HideDropdown();
     UIComponent::Dispose();
+}
+
+bool UIComboBox::ReadComponentProperties(const UIPackageNode& node) {
+    const nlohmann::json& n = node.json;
+    std::vector<std::string> itemTexts, valueTexts;
+    for (const auto& i : n.value("items", nlohmann::json::array())) itemTexts.push_back(i.is_string() ? i.get<std::string>() : i.dump());
+    for (const auto& v : n.value("values", nlohmann::json::array())) valueTexts.push_back(v.is_string() ? v.get<std::string>() : v.dump());
+    if (n.contains("items")) setItems(std::move(itemTexts));
+    if (n.contains("values")) values = std::move(valueTexts);
+    visibleItemCount = n.value("visibleItemCount", visibleItemCount);
+    if (n.contains("selectedIndex")) setSelectedIndex(n.value("selectedIndex", -1));
+    return true;
 }
 
 } // namespace Host

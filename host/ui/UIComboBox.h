@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/ui/UIObject.h"
+#include "host/ui/UIComponent.h"
 
 namespace Host {
 
@@ -49,6 +49,7 @@ public:
     void Dispose() override;
 
 protected:
+    bool ReadComponentProperties(const UIPackageNode& node) override;
     void OnEvent(UIEventContext& context) override;
     void OnRemovedFromParent() override;
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/ui/UIPackage.h"
+#include "host/ui/UIPackageNode.h"
+
 namespace Host {
 
 int UIMovieClip::LastFrame() const {
@@ -89,6 +92,35 @@ void UIMovieClip::Advance(float dt) {
         Show(std::min(m_start, LastFrame()));
         if (stepPerFrame) return;
     }
+}
+
+bool UIMovieClip::ReadProperties(const UIPackageNode& node) {
+    if (!UIObject::ReadProperties(node)) return false;
+    const nlohmann::json& n = node.json;
+    if (auto f = n.find("frames"); f != n.end()) {
+        frames.clear();
+        if (f->is_number_integer()) {
+            frames.resize(static_cast<size_t>(std::clamp(f->get<int>(), 0, 10000)));
+        } else if (f->is_array()) {
+            for (const auto& img : *f) {
+                std::string ref = img.is_string() ? img.get<std::string>() : std::string();
+                UIPackageItem* item = ref.rfind(UIPackage::URL_PREFIX, 0) == 0 ? UIPackage::GetItemByURL(ref)
+                                                                               : (node.package ? node.package->GetItem(ref) : nullptr);
+                if (!item || item->type != UIPackageItem::Type::Image) {
+                    return node.Fail("movie clip '" + name + "': no image '" + ref + "'");
+                }
+                frames.push_back({item->owner->GetTexture(*item), 0});
+            }
+        } else {
+            return node.Fail("movie clip '" + name + "': frames must be a count or a list of images");
+        }
+    }
+    interval = n.value("interval", interval);
+    repeatDelay = n.value("repeatDelay", repeatDelay);
+    timeScale = n.value("timeScale", timeScale);
+    if (n.contains("playing")) setPlaying(n.value("playing", true));
+    if (n.contains("frame")) setFrame(n.value("frame", 0));
+    return true;
 }
 
 } // namespace Host

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/ui/UIObject.h"
+#include "host/ui/UIObjectBase.h"
 
 namespace Host {
 
@@ -47,6 +47,8 @@ public:
     int roundsPlayed() const { return m_rounds; }
 
     void Advance(float dt) override;
+
+    bool ReadProperties(const UIPackageNode& node) override;
 
 private:
     int LastFrame() const;

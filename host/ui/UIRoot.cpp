@@ -9,6 +9,7 @@
 #include "host/Resources.h"
 #include "host/scene/GameObject.h"
 #include "host/ui/UIPackage.h"
+#include "host/ui/UIToolkitOverlay.h"
 #include "host/ui/UIToolkitSettings.h"
 #include "host/ui/UITween.h"
 
@@ -122,6 +123,7 @@ UIRoot& UIRoot::inst() {
     if (!slot) {
         slot = std::make_shared<UIRoot>();
         slot->SetScreenSize(1280, 720);
+        UIToolkitOverlay::Install();  // the renderer draws the running root
     }
     return *slot;
 }

@@ -3,38 +3,19 @@
 // objects by path, reads what is shown, injects touches, clicks, keys, drags
 // and scrolling, steps frames, and keeps a log of the input events delivered.
 // Also: a text dump of the visible tree and the draw list a software renderer
-// paints (each object's screen rectangle, colour and text, in drawing order).
-// Main thread only.
+// paints (UIDrawItems.h). Tests only: the renderer reads the tree through
+// UIToolkitOverlay. Main thread only.
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/ui/UIDrawItems.h"
 #include "host/ui/UIRoot.h"
 
 namespace Host {
 
 enum class UITouchPhase { Began, Moved, Ended };
-
-/// One rectangle to paint, in screen pixels, back to front.
-struct UIDrawItem {
-    UIRect rect;
-    std::string kind;
-    std::string path;
-    std::string text;
-    std::uint32_t color = 0xFFFFFFFFu;
-    float alpha = 1;
-    /// Image or loader content, stretched over `rect` and tinted by `color`.
-    std::shared_ptr<Texture2D> texture{};
-    /// Screen rectangle the item is cut to (the views of scrolling ancestors); none: unclipped.
-    std::optional<UIRect> clip{};
-    /// Text kinds: the font size in screen pixels (content scaling applied); 0 otherwise.
-    float fontSize = 0;
-    /// Progress bars: (value - min) / (max - min), clamped to [0, 1]; -1 for other kinds.
-    float progress = -1;
-    /// Graphs holding a visible scene object: its wrapper (drawn in UI order).
-    std::shared_ptr<UISceneObjectWrapper> sceneObject{};
-};
 
 class UITestDriver {
 public:
@@ -86,11 +67,9 @@ public:
     std::string Dump() const;
     static std::string Dump(const UIObject& obj);
 
-    /// What to paint, back to front (invisible objects left out).
+    /// What to paint, back to front (invisible objects left out): the
+    /// driver's root through CollectUIDrawItems.
     std::vector<UIDrawItem> DrawList() const;
-    /// The same for any root, without a driver (the renderer's hook; it leaves
-    /// the root's event observer alone).
-    static std::vector<UIDrawItem> DrawItems(const UIRoot& root);
 
 private:
     UIRoot& m_root;

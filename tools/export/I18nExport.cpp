@@ -55,7 +55,7 @@ std::string Where(const ExcelReader& reader, const ExcelSheet& sheet) {
 std::optional<LanguageId> LanguageIdByName(std::string_view name) {
     for (int i = 0; i < LANGUAGE_ID_COUNT; ++i) {
         const auto id = static_cast<LanguageId>(i);
-        if (LanguageIdName(id) == name) return id;
+        if (ToString(id) == name) return id;
     }
     return std::nullopt;
 }
@@ -175,7 +175,7 @@ bool Validate(const ExcelReader& reader, ExportLog& log) {
             continue;
         }
         for (std::size_t p = 0; p < languages.size(); ++p) {
-            const std::string languageName = LanguageIdName(languages[p]);
+            const std::string languageName = ToString(languages[p]);
             const std::string heading = p + 1 < sheet.heading.size() ? sheet.heading[p + 1] : std::string();
             if (!heading.empty() && heading != languageName)
                 log.Warning(where + ", column " + ColumnName(p + 1) + ": the heading '" + heading +
@@ -209,7 +209,7 @@ Excel2Text::Excel2Text(const ExcelReader& reader, ExportLog& log) {
     }
     for (std::size_t s = 0; s < reader.sheets().size(); ++s) {
         for (std::size_t p = 0; p < options.languages.size(); ++p) {
-            const std::string file = FilePathUtils::Combine(staging.string(), LanguageIdName(options.languages[p]),
+            const std::string file = FilePathUtils::Combine(staging.string(), ToString(options.languages[p]),
                                                             std::to_string(s) + ".txt");
             if (!FilePathUtils::FileWriteAllText(file, reader.sheets()[s].ToValueString(p + 1))) {
                 log.Error("cannot write " + file + "; the language files are left as they were");

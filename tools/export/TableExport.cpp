@@ -134,7 +134,7 @@ WrittenCell Wrap(const std::string& content, FieldType type, const std::string& 
         if (cell.written.find_first_of("\r\n") != std::string::npos)
             cell.fault = "the cell holds a real line break";
         else if (cell.written.find_first_of(",\"") != std::string::npos)
-            cell.fault = "a " + std::string(FieldTypeName(type)) + " cell is written unquoted and must not hold a comma or a double quote";
+            cell.fault = "a " + ToString(type) + " cell is written unquoted and must not hold a comma or a double quote";
     }
     return cell;
 }
@@ -290,7 +290,7 @@ std::string LuaValue(const std::string& content, FieldType type, const std::stri
     auto joinPieces = [&](char separator, auto convert) {
         const auto pieces = TypeUtils::SplitDroppingEmpty(content, separator);
         if (content.empty())
-            throw LuaCellError("an empty " + std::string(FieldTypeName(type)) + " cell has no script value");
+            throw LuaCellError("an empty " + ToString(type) + " cell has no script value");
         std::string out = "{";
         for (std::size_t i = 0; i < pieces.size(); ++i) out += (i ? ", " : "") + convert(pieces[i]);
         return out + "}";

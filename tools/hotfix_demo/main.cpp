@@ -152,7 +152,7 @@ public:
 protected:
     void OnCallback(const std::optional<std::string>& errorMsg) override {
         EndBar();
-        std::cout << "hotfix: " << VornEngine::Core::HotfixEventName(hotfixEvent);
+        std::cout << "hotfix: " << VornEngine::Core::ToString(hotfixEvent);
         if (errorMsg) std::cout << " \"" << *errorMsg << "\"";
         std::cout << "\n" << std::flush;
         finished = hotfixEvent == HotfixEvent::HotfixFinished;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "host/bundle/Packer.h"
+#include "PackCommand.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return Host::BundlePacker::Main(args);
+    return Host::PackCommand(args);
 }

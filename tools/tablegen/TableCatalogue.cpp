@@ -57,7 +57,7 @@ const char* const HEADING = "// VornEngine\n// excel2table auto generate\n";
 DataFormatOptions ParseLayout(const std::string& name) {
     for (auto layout : {DataFormatOptions::Array, DataFormatOptions::IntDictionary, DataFormatOptions::StringDictionary,
                         DataFormatOptions::Int2IntDictionary})
-        if (DataFormatOptionsName(layout) == name) return layout;
+        if (ToString(layout) == name) return layout;
     throw CatalogueError("unknown layout \"" + name + "\"");
 }
 
@@ -159,7 +159,7 @@ std::vector<std::string> WriteCatalogueSources(TableCatalogue catalogue, const s
         } catch (const ClassSourceError& e) {
             throw CatalogueError(e.what());
         }
-        list += "    X(" + table.name + ", " + std::string(DataFormatOptionsName(table.layout)) + ", " +
+        list += "    X(" + table.name + ", " + ToString(table.layout) + ", " +
                 (table.scriptVisible ? "true" : "false") + ") \\\n";
         all += "#include \"Core/Table/Generated/" + TableClassSource::FileNameOf(table.name) + "\"\n";
         const std::string dotted = (catalogue.tableNamespace.empty() ? "Table" : catalogue.tableNamespace) + ".";
@@ -171,7 +171,7 @@ std::vector<std::string> WriteCatalogueSources(TableCatalogue catalogue, const s
             "// X(Name, Table, Layout, ScriptVisible) for every hand-made view over another table's text.\n"
             "#define TAVIK_TABLE_VIEWS(X) \\\n";
     for (const CatalogueView& view : catalogue.views) {
-        list += "    X(" + view.name + ", " + view.table + ", " + std::string(DataFormatOptionsName(view.layout)) + ", " +
+        list += "    X(" + view.name + ", " + view.table + ", " + ToString(view.layout) + ", " +
                 (view.scriptVisible ? "true" : "false") + ") \\\n";
         all += "#include \"Core/Table/" + view.name + "Table.h\"\n";
     }

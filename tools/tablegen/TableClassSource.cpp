@@ -205,7 +205,7 @@ bool TableClassSource::IsIdentifier(std::string_view name) {
 }
 
 std::string TableClassSource::ErrorMessage(std::string_view tableName, DataFormatOptions layout) {
-    return "[" + std::string(tableName) + "Table] DataFormatOptions: " + std::string(DataFormatOptionsName(layout)) +
+    return "[" + std::string(tableName) + "Table] DataFormatOptions: " + ToString(layout) +
            ". Please use the GetKeyData(" + std::string(ArgumentForm(layout)) + ")";
 }
 
@@ -238,7 +238,7 @@ std::string TableClassSource::Generate(ClassSourceOptions& options, const std::v
             variable += "        std::string " + column.name + "_i18n() const { return VornEngine::Core::i18nObject::TextOf(" +
                         column.name + "); }\n";
         fieldSchema += "            RowField::Of<&" + options.tableName + "TableData::" + column.name + ", FieldType::" +
-                       std::string(FieldTypeName(column.type)) + ">(\"" + column.name + "\"),\n";
+                       ToString(column.type) + ">(\"" + column.name + "\"),\n";
     }
     if (seen.empty()) throw ClassSourceError("table " + options.tableName + ": no columns to declare");
     if (!variable.empty()) variable.pop_back();  // the template's own line end follows
@@ -248,7 +248,7 @@ std::string TableClassSource::Generate(ClassSourceOptions& options, const std::v
     ReplaceAll(text, "$namespace$", cppNamespace);
     ReplaceAll(text, "$tableName$", options.tableName);
     ReplaceAll(text, "$tableNameStr$", "\"" + EscapeStringLiteral(options.tableName) + "\"");
-    ReplaceAll(text, "$dataFormat$", DataFormatOptionsName(options.dataFormatOptions));
+    ReplaceAll(text, "$dataFormat$", ToString(options.dataFormatOptions));
     ReplaceAll(text, "$GetIndexDataError$", ErrorStatement(options.tableName, DataFormatOptions::Array));
     ReplaceAll(text, "$GetIntKeyDataError$", ErrorStatement(options.tableName, DataFormatOptions::IntDictionary));
     ReplaceAll(text, "$GetStringKeyDataError$", ErrorStatement(options.tableName, DataFormatOptions::StringDictionary));

@@ -4,8 +4,9 @@
 
 #include "host/Log.h"
 #include "host/Time.h"
+#include "host/detail/ApplicationControl.h"
+#include "host/detail/TimeControl.h"
 #include "host/scene/ComponentFactory.h"
-#include "host/scene/detail/TimeControl.h"
 
 namespace Host::detail {
 
@@ -25,6 +26,8 @@ World& World::Get() {
     static World* world = [] {
         auto* w = new World();  // never destroyed: objects may be touched during static teardown
         w->Reset();
+        ApplicationControl::SetLifecycleListeners([](bool paused) { World::Get().BroadcastPause(paused); },
+                                                  [](bool focused) { World::Get().BroadcastFocus(focused); });
         return w;
     }();
     return *world;

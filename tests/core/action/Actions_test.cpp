@@ -15,7 +15,7 @@
 #include "host/Log.h"
 #include "host/Time.h"
 #include "host/scene/Engine.h"
-#include "tests/host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

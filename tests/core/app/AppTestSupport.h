@@ -27,7 +27,7 @@
 #include "host/scene/GameObject.h"
 #include "host/tween/TweenSettings.h"
 #include "host/ui/UIToolkitSettings.h"
-#include "host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace AppTest {
 
@@ -77,8 +77,8 @@ public:
         AppServices::InitializeSession(enabledLog);
     }
     void InitializeLocalization(VornEngine::Core::LanguageId language, VornEngine::Core::LanguageId defaultLanguage) override {
-        Note(std::string("InitializeLocalization(") + Host::SystemLanguageName(language) + ", " +
-             Host::SystemLanguageName(defaultLanguage) + ")");
+        Note(std::string("InitializeLocalization(") + Host::ToString(language) + ", " +
+             Host::ToString(defaultLanguage) + ")");
         AppServices::InitializeLocalization(language, defaultLanguage);
     }
     void InitializePlatformServices() override {

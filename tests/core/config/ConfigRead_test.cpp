@@ -7,7 +7,7 @@
 #include "Core/Config/HotfixConfig.h"
 #include "Core/Config/VersionConfig.h"
 #include "core/config/ConfigTestSupport.h"
-#include "host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "Core/Utils/FilePathUtils.h"
 #include "host/Application.h"
 #include "host/Files.h"
-#include "tests/host/util/LogCapture.h"
+#include "support/LogCapture.h"
 #include "tests/support/ServerTest.h"
 
 namespace {

@@ -51,7 +51,7 @@ public:
 
 protected:
     void OnCallback(const std::optional<std::string>& errorMsg) override {
-        std::string line = VornEngine::Core::HotfixEventName(hotfixEvent);
+        std::string line = VornEngine::Core::ToString(hotfixEvent);
         if (errorMsg) line += "(" + *errorMsg + ")";
         m_trace->push_back(line);
         if (onStep) onStep(hotfixEvent);

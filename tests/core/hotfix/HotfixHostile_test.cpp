@@ -32,7 +32,7 @@
 #include "core/hotfix/HotfixTestSupport.h"
 #include "host/Application.h"
 #include "host/Resources.h"
-#include "host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 extern char** environ;
 

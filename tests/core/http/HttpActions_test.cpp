@@ -16,7 +16,7 @@
 #include "Core/Http/PostWebRequestAction.h"
 #include "Core/Http/UploadAction.h"
 #include "host/net/http/HttpStatus.h"
-#include "tests/host/util/LogCapture.h"
+#include "support/LogCapture.h"
 #include "tests/support/ServerTest.h"
 
 namespace {

@@ -352,8 +352,8 @@ TEST(LanguageIds, FixedNumbersAndNames) {
     EXPECT_EQ(static_cast<int>(LanguageId::Vietnamese), 39);
     EXPECT_EQ(static_cast<int>(LanguageId::ChineseSimplified), 40);
     EXPECT_EQ(static_cast<int>(LanguageId::Unknown), 42);
-    EXPECT_EQ(VornEngine::Core::LanguageIdName(LanguageId::SerboCroatian), "SerboCroatian");
-    EXPECT_EQ(VornEngine::Core::LanguageIdName(LanguageId::ChineseTraditional), "ChineseTraditional");
+    EXPECT_EQ(ToString(LanguageId::SerboCroatian), "SerboCroatian");
+    EXPECT_EQ(ToString(LanguageId::ChineseTraditional), "ChineseTraditional");
 }
 
 TEST(i18nConfigRecord, LanguagesListOrEmpty) {

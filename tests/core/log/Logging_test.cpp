@@ -13,7 +13,7 @@
 #include "Core/Log/ScriptWatch.h"
 #include "host/Log.h"
 #include "host/scene/Engine.h"
-#include "tests/host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace LogTest {
 
@@ -30,7 +30,7 @@ struct Written {
     friend bool operator==(const Written&, const Written&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const Written& w) {
-    return out << Host::LogTypeName(w.type) << ": " << w.text;
+    return out << Host::ToString(w.type) << ": " << w.text;
 }
 
 std::vector<Written> Lines(const TestSupport::LogCapture& log) {

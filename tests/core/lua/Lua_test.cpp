@@ -14,7 +14,7 @@
 #include "host/bundle/AssetBundle.h"
 #include "host/lua/LuaLooper.h"
 #include "host/scene/GameObject.h"
-#include "host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "Core/Native/ObbDownloader.h"
 #include "tests/core/native/NativeFixture.h"
-#include "tests/host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace NativeTest {
 

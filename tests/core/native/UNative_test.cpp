@@ -2,7 +2,7 @@
 // utility facades over the plugin.
 #include <gtest/gtest.h>
 
-#include "Core/Native/NativeErrors.h"
+#include "Core/Utils/NotImplementedException.h"
 #include "Core/Native/UNative.h"
 #include "tests/core/native/NativeFixture.h"
 

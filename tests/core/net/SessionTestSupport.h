@@ -14,7 +14,7 @@
 #include "host/scene/Engine.h"
 #include "tests/core/net/FakeTransport.h"
 #include "tests/core/net/NetTestSupport.h"
-#include "tests/host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace NetTest {
 

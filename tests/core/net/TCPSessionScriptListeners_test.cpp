@@ -17,7 +17,7 @@
 #include "tests/core/net/NetTestSupport.h"
 #include "tests/core/net/SessionTestSupport.h"
 #include "tests/core/net/peer/FakeGameServer.h"
-#include "tests/host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

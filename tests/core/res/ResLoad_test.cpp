@@ -6,7 +6,7 @@
 #include "Core/Res/ResBundleTextBackend.h"
 #include "Core/Res/ResCache.h"
 #include "Core/Res/ResourceLoader.h"
-#include "Core/Table/BundleTextLoader.h"
+#include "Core/Res/BundleTextLoader.h"
 #include "tests/core/res/ResTestSupport.h"
 
 namespace {

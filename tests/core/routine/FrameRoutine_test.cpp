@@ -15,7 +15,7 @@
 #include "host/Time.h"
 #include "host/scene/Engine.h"
 #include "host/scene/GameObject.h"
-#include "tests/host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "host/Log.h"
 #include "host/scene/Engine.h"
 #include "host/scene/GameObject.h"
-#include "tests/host/util/LogCapture.h"
+#include "support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace {

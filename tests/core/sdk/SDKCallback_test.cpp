@@ -10,7 +10,7 @@
 
 #include "Core/SDK/SDKCallback.h"
 #include "host/Log.h"
-#include "host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -31,12 +31,12 @@ TEST_F(SdkStart, BuildsEveryServiceFromTheAndroidSectionAndInitialisesOnlyGoogle
     SDK* sdk = Start();
     EXPECT_EQ(sdk->initializeCount(), 1);
     for (ChannelName name : {ChannelName::Tavik, ChannelName::Google, ChannelName::Facebook, ChannelName::Apple})
-        ASSERT_NE(sdk->loginService()->GetChannel(name), nullptr) << ChannelNameText(name);
+        ASSERT_NE(sdk->loginService()->GetChannel(name), nullptr) << ToString(name);
     EXPECT_NE(sdk->dnaService()->GetChannel(ChannelName::Kochava), nullptr);
     EXPECT_EQ(sdk->dnaService()->GetChannel(ChannelName::Google), nullptr);
     EXPECT_TRUE(sdk->loginService()->GetChannel(ChannelName::Google)->initialized());
     for (ChannelName name : {ChannelName::Tavik, ChannelName::Facebook, ChannelName::Apple})
-        EXPECT_FALSE(sdk->loginService()->GetChannel(name)->initializing()) << ChannelNameText(name);
+        EXPECT_FALSE(sdk->loginService()->GetChannel(name)->initializing()) << ToString(name);
     EXPECT_FALSE(sdk->dnaService()->GetChannel(ChannelName::Kochava)->initializing());
     EXPECT_EQ(playGames->calls().Lines(),
               (std::vector<std::string>{"setDebugLog(false)", "buildDefaultConfiguration()", "initialize(default)", "activate()"}));

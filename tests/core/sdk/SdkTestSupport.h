@@ -22,7 +22,7 @@
 #include "host/platform/PlatformServices.h"
 #include "host/scene/Engine.h"
 #include "host/scene/GameObject.h"
-#include "host/util/LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/StepUntil.h"
 
 namespace SdkTest {
@@ -45,13 +45,13 @@ struct Delivered {
 
 /// A channel entry of a configuration.
 inline nlohmann::json Channel(ChannelName name, int index = 0) {
-    return {{"index", index}, {"channelName", static_cast<int>(name)}, {"className", ChannelNameText(name)}};
+    return {{"index", index}, {"channelName", static_cast<int>(name)}, {"className", ToString(name)}};
 }
 
 inline SDKChannelInfo Info(ChannelName name) {
     SDKChannelInfo info;
     info.channelName = name;
-    info.className = ChannelNameText(name);
+    info.className = ToString(name);
     return info;
 }
 

@@ -20,7 +20,7 @@
 #include "host/scene/GameObject.h"
 #include "host/scene/Scene.h"
 #include "tests/core/singleton/StandIns.h"
-#include "tests/host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace SingletonTest {
 

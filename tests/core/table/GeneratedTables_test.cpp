@@ -166,7 +166,7 @@ TEST(GeneratedTablesConformance, TablesLayoutsAndScriptFlags) {
         SCOPED_TRACE(expected[i].name);
         EXPECT_EQ(generated[i].name, expected[i].name);
         EXPECT_EQ(generated[i].tableName, expected[i].name);
-        EXPECT_EQ(DataFormatOptionsName(generated[i].layout), expected[i].layout);
+        EXPECT_EQ(ToString(generated[i].layout), expected[i].layout);
         EXPECT_EQ(generated[i].scriptVisible, expected[i].scriptVisible);
         ++layouts[generated[i].layout];
         if (!generated[i].scriptVisible) hidden.insert(generated[i].name);

@@ -10,6 +10,7 @@
 
 using namespace VornEngine::Core::Excel2Table;
 using VornEngine::Core::i18nObject;
+using VornEngine::Core::NotImplementedException;
 
 namespace {
 
@@ -314,10 +315,10 @@ TEST_F(TableParseCSVConcurrency, BlankLinesAndMixedBreaksKeepTheSerialRowNumbers
 TEST(TableParseJSONReader, EveryParseIsNotImplemented) {
     TableParseJSON reader("Pairs", FormatOptions::JSON);
     EXPECT_TRUE(reader.content().empty());  // nothing is fetched
-    EXPECT_THROW(reader.ParseArray<PairRow>(), NotImplementedError);
-    EXPECT_THROW(reader.ParseStringDictionary<PairRow>(), NotImplementedError);
-    EXPECT_THROW(reader.ParseIntDictionary<PairRow>(), NotImplementedError);
-    EXPECT_THROW(reader.ParseInt2IntDictionary<PairRow>(), NotImplementedError);
+    EXPECT_THROW(reader.ParseArray<PairRow>(), NotImplementedException);
+    EXPECT_THROW(reader.ParseStringDictionary<PairRow>(), NotImplementedException);
+    EXPECT_THROW(reader.ParseIntDictionary<PairRow>(), NotImplementedException);
+    EXPECT_THROW(reader.ParseInt2IntDictionary<PairRow>(), NotImplementedException);
 }
 
 class TableParseCSVFetch : public TableTest::TableFixture {};

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Core/App/App.h"
-#include "Core/Table/BundleTextLoader.h"
+#include "Core/Res/BundleTextLoader.h"
 #include "Core/Table/Generated/AllTables.h"
 #include "Core/Table/Generated/TableList.h"
 #include "Core/i18n/i18n.h"

@@ -184,7 +184,7 @@ TEST(TypeUtilsTypeNames, NamesAndTypeTexts) {
     EXPECT_EQ(TypeUtils::FieldTypeToTypeContent(FieldType::Ignore), "");
     EXPECT_EQ(TypeUtils::FieldTypeToTypeContent(static_cast<FieldType>(99)), "");
     for (int i = 0; i < FIELD_TYPE_COUNT - 1; ++i)  // every name reads back as its type, Unknow aside
-        EXPECT_EQ(TypeContentToFieldType(FieldTypeName(static_cast<FieldType>(i))), static_cast<FieldType>(i));
+        EXPECT_EQ(TypeContentToFieldType(ToString(static_cast<FieldType>(i))), static_cast<FieldType>(i));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "Core/Utils/FilePathUtils.h"
 #include "host/Files.h"
-#include "host/util/LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>

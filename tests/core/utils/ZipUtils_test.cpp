@@ -1,7 +1,7 @@
 #include "Core/Utils/ZipUtils.h"
 #include "core/hotfix/HotfixTestSupport.h"
 #include "core/utils/ShellSupport.h"
-#include "host/util/LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>

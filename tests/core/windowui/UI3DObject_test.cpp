@@ -8,7 +8,7 @@
 #include "core/windowui/WindowUITestSupport.h"
 #include "host/anim/Animation.h"
 #include "host/render/Renderer.h"
-#include "host/render/RenderComponents.h"
+#include "host/RenderComponents.h"
 #include "host/scene/GameObject.h"
 #include "host/scene/Transform.h"
 #include "host/ui/UISceneContent.h"

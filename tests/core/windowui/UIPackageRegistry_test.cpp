@@ -9,7 +9,7 @@
 #include "core/windowui/WindowUITestSupport.h"
 #include "host/Time.h"
 #include "host/bundle/AssetBundle.h"
-#include "host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

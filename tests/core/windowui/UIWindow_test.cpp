@@ -10,7 +10,7 @@
 #include "Core/Net/TCPSessionService.h"
 #include "Core/WindowUI/UIWindowLayer.h"
 #include "core/windowui/WindowUITestSupport.h"
-#include "host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

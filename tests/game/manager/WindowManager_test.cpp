@@ -14,7 +14,7 @@
 #include "host/lua/LuaFileLoader.h"
 #include "host/lua/LuaState.h"
 #include "host/scene/Engine.h"
-#include "host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "host/android/AndroidStandIn.h"
 #include "host/scene/Engine.h"
-#include "tests/host/util/LogCapture.h"
+#include "support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace {

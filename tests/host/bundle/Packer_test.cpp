@@ -417,23 +417,6 @@ TEST_F(Packer, SampleContentPacksTheChain) {
               r.inputs.end());
 }
 
-TEST_F(Packer, CommandLineBuildsAndReportsErrorsInItsExitCode) {
-    BundleTest::WriteFile(src / "build.json", R"({"bundles": {"x": {"assets": [{"text": "hi", "name": "hi"}]}}})");
-    BundleTest::WriteFile(src / "bad.json", R"({"bundles": {"x": {"dependencies": ["y"]}}})");
-    auto stamp = (m_dir.path() / "stamp").string();
-    auto depfile = (m_dir.path() / "pack.d").string();
-    EXPECT_EQ(BundlePacker::Main({"build", (src / "build.json").string(), out.string(), "--depfile", depfile, "--stamp", stamp}), 0);
-    EXPECT_TRUE(fs::exists(out / "x"));
-    EXPECT_TRUE(fs::exists(stamp));
-    auto dep = BundleTest::ReadBytes(depfile);
-    EXPECT_EQ(std::string(dep.begin(), dep.end()),
-              fs::absolute(stamp).string() + ": \\\n  " + (src / "build.json").string() + "\n");
-    LogCapture log;
-    EXPECT_EQ(BundlePacker::Main({"build", (src / "bad.json").string(), out.string()}), 1);
-    EXPECT_EQ(log.SingleError(), "pack: bundle 'x' depends on unknown bundle 'y'");
-    EXPECT_EQ(BundlePacker::Main({"frobnicate"}), 2);
-}
-
 TEST_F(Packer, ZipModeStoresTheTreeUnderAPrefix) {
     BundleTest::WriteFile(src / "tree/config/VersionConfig.json", "{\"large\":1}");
     BundleTest::WriteFile(src / "tree/lua/lua", "bundle bytes");

@@ -10,15 +10,13 @@
 
 namespace {
 
-using Host::Lua::EntryKindName;
 using Host::Lua::LuaState;
-using Host::Lua::MemberKindName;
 using Host::Lua::Registry;
 
 std::string Dump(const Registry& r) {
     std::ostringstream out;
     for (const auto& e : r.entries) {
-        out << e.FullName() << " " << EntryKindName(e.kind);
+        out << e.FullName() << " " << ToString(e.kind);
         if (!e.base.empty()) out << " : " << e.base;
         out << "\n";
     }
@@ -30,7 +28,7 @@ std::string Members(const Registry& r, const std::string& entry) {
     if (!e) return "<missing>";
     std::ostringstream out;
     for (const auto& m : e->members) {
-        out << m.name << ":" << MemberKindName(m.kind);
+        out << m.name << ":" << ToString(m.kind);
         if (!m.counts.empty()) {
             out << "[";
             for (size_t i = 0; i < m.counts.size(); ++i) out << (i ? "," : "") << m.counts[i];

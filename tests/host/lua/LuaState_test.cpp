@@ -14,7 +14,7 @@
 #include "host/lua/LuaState.h"
 #include "host/support/LuaTestApi.h"
 #include "support/TempDir.h"
-#include "tests/host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "host/lua/LuaWindowPeer.h"
 #include "host/ui/UIRoot.h"
 #include "host/ui/UIToolkitSettings.h"
-#include "tests/host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "host/net/WebRequest.h"
 #include "host/scene/GameObject.h"
 #include "tests/support/ServerTest.h"
-#include "tests/host/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "host/platform/PlatformServices.h"
 #include "host/platform/Scripted.h"
 #include "host/scene/Engine.h"
-#include "host/util/LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -154,7 +154,7 @@ TEST_F(PlatformConfiguration, DocumentScriptsEveryService) {
     DependencyStatus status = DependencyStatus::Available;
     PlatformServices::Messaging()->CheckAndFixDependencies([&](DependencyStatus s) { status = s; });
     EXPECT_EQ(status, DependencyStatus::UnavailableMissing);
-    EXPECT_STREQ(DependencyStatusName(status), "UnavailableMissing");
+    EXPECT_EQ(ToString(status), "UnavailableMissing");
     EXPECT_TRUE(log.Errors().empty());
 }
 

@@ -7,6 +7,7 @@
 #include "Core/Log/Logger.h"
 #include "Core/Log/ScriptWatch.h"
 #include "Core/Res/ResBundleTextBackend.h"
+#include "Core/Routine/FrameRoutine.h"
 #include "Core/WindowUI/IconLoader.h"
 #include "host/Application.h"
 #include "host/TypeName.h"
@@ -25,7 +26,16 @@ HOST_TYPE_NAME(App, "VornEngine.App");
 using AppSingletonBase = ComponentSingleton<App>;
 HOST_TYPE_NAME(AppSingletonBase, "VornEngine.ComponentSingleton`1[VornEngine.App]");
 
-const char* AppBehaviourName(AppBehaviour act) {
+// Frame routines run on the App component. The routine folder sits below App
+// and is handed it here, when the program starts; the framework's CMakeLists
+// keeps this file in every program that links the framework, so routines
+// have it also in a program that never names App.
+extern "C" const bool vornAppRoutineHostInstalled = [] {
+    Core::FrameRoutine::SetRoutineHost([]() -> Host::ScriptBehaviour* { return App::Instance(); });
+    return true;
+}();
+
+std::string ToString(AppBehaviour act) {
     switch (act) {
     case AppBehaviour::AppQuit: return "AppQuit";
     case AppBehaviour::AppPause: return "AppPause";

@@ -1,8 +1,9 @@
 #pragma once
 // The process root of the framework: the component singleton on the
-// persistent object "VornEngine/App". It holds the build facts that the rest
-// of the client reads (run model, log switch, channel, package), copied from
-// AppConfig at start-up; frame routines run on its component.
+// persistent object "VornEngine/App". Its start-up copies the build facts
+// (run model, log switch, channel, package) from AppConfig into AppSettings,
+// which its static members of the same names refer to; frame routines run on
+// its component (handed to FrameRoutine at start-up).
 //
 // AppRun() is the framework's start-up, AppQuit() its shutdown (both in a
 // fixed order, see App.cpp). The component turns the host's lifecycle and
@@ -31,6 +32,7 @@
 #include "Core/App/AppBehaviour.h"
 #include "Core/App/AppServices.h"
 #include "Core/Config/AppRunModel.h"
+#include "Core/Config/AppSettings.h"
 #include "Core/Singleton/ComponentSingleton.h"
 #include "Core/Singleton/ComponentSingletonPath.h"
 #include "host/CallbackChain.h"
@@ -44,14 +46,15 @@ public:
     App();
     ~App() override;
 
+    // The build facts (see AppSettings, where the lower folders read them):
     /// Run model of the build; Develop until start-up has read AppConfig.
-    inline static AppRunModel runModel = AppRunModel::Develop;
+    inline static AppRunModel& runModel = AppSettings::runModel;
     /// The log switch; false until start-up.
-    inline static bool logEnabled = false;
+    inline static bool& logEnabled = AppSettings::logEnabled;
     /// Distribution channel; none until start-up (and when AppConfig has none).
-    inline static std::optional<std::string> channel;
+    inline static std::optional<std::string>& channel = AppSettings::channel;
     /// Package name; none until start-up (and when AppConfig has none).
-    inline static std::optional<std::string> package;
+    inline static std::optional<std::string>& package = AppSettings::package;
 
     /// The start-up. Reads the built-in AppConfig first: when it is missing
     /// (Core::ConfigResourceNotFound) or does not parse (Core::ConfigParseError)

@@ -2,6 +2,8 @@
 // The lifecycle events to which App::BindCallback binds callbacks, and the
 // callback kinds: AppBehaviourCallback<> takes no arguments,
 // AppBehaviourCallback<bool> the paused or focused flag.
+#include <string>
+
 #include "host/CallbackChain.h"
 
 namespace VornEngine {
@@ -18,7 +20,7 @@ enum class AppBehaviour {
 };
 
 /// Name of an event ("AppPause").
-const char* AppBehaviourName(AppBehaviour act);
+std::string ToString(AppBehaviour act);
 
 template <class... T>
     requires(sizeof...(T) <= 1)

@@ -19,214 +19,23 @@
 //   - a point sound keeps its clip loaded until the clip's length has passed.
 //
 // Main thread only.
-#include <deque>
+//
+// The handle and the players are one per header (AudioAsset.h, AudioPlayer.h,
+// Audio2DPlayer.h, Audio2DMapPlayer.h, Audio3DPlayer.h); this one includes them.
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include <glm/vec3.hpp>
-
-#include "Core/Res/AssetBundleLoader.h"
+#include "Core/Audio/Audio2DMapPlayer.h"
+#include "Core/Audio/Audio2DPlayer.h"
+#include "Core/Audio/Audio3DPlayer.h"
+#include "Core/Audio/AudioAsset.h"
+#include "Core/Audio/AudioPlayer.h"
 #include "Core/Singleton/ComponentSingleton.h"
-#include "host/audio/Audio.h"
 #include "host/scene/GameObject.h"
 
 namespace VornEngine::Core {
-
-enum class AudioAssetType { Music = 0, Sound = 1 };
-enum class AudioPlayStatus { Playing = 0, Pause = 1, Stoping = 2, Stop = 3 };
-enum class AudioFadeType { FadeIn = 0, FadeOut = 1, FadeOut2In = 2 };
-enum class AudioFadeStatus { FadeIn = 0, FadeOut = 1, Delay = 2, Complete = 3 };
-
-/// One engine audio source and what plays on it.
-class AudioAsset {
-public:
-    int id = 0;
-    AudioAssetType assetType = AudioAssetType::Sound;
-    AudioPlayStatus playStatus = AudioPlayStatus::Playing;
-    Host::WeakRef<Host::AudioSource> audioSource;
-    std::string asset;
-    std::shared_ptr<AssetBundleLoader> assetLoader;
-
-    float totalVolume() const { return _totalVolume; }
-    void SetTotalVolume(float v);
-    float volumeScale() const { return _volumeScale; }
-    void SetVolumeScale(float v);
-    float realMaxVolume() const { return _totalVolume * _volumeScale; }
-    void ResetMaxVolume() { SetVolume(realMaxVolume()); }
-    /// The source's own volume (0 without a source).
-    float volume() const;
-    void SetVolume(float v);
-
-    void Reset();
-    void Play(float delay = 0);
-    void Pause();
-    void Stop();
-    void Update();
-    /// Gives the loader back (if any) and forgets it.
-    void UnloadLoader();
-
-private:
-    float _totalVolume = 0;
-    float _volumeScale = 1;
-};
-
-using AudioAssetPtr = std::shared_ptr<AudioAsset>;
-using AudioFadeCallback = std::function<void(AudioAsset&)>;
-
-struct AudioFade {
-    AudioAssetPtr audioAsset;
-    AudioFadeType fadeType = AudioFadeType::FadeIn;
-    AudioFadeStatus fadeStatus = AudioFadeStatus::FadeIn;
-    float fadeTime = 0;
-    float delayTime = 0;
-    float tempVolume = 0;
-    AudioFadeCallback fadeCompleteCallback;
-    AudioFadeCallback fadeOutCompleteCallback;
-    void initialize();
-};
-
-class AudioPlayer {
-public:
-    explicit AudioPlayer(Host::GameObject* sceneObject);
-    virtual ~AudioPlayer();
-    AudioPlayer(const AudioPlayer&) = delete;
-    AudioPlayer& operator=(const AudioPlayer&) = delete;
-
-    float musicVolume = 1;
-    float soundVolume = 1;
-
-    virtual void SetMusicVolume(float v) { musicVolume = v; }
-    virtual void SetSoundVolume(float v) { soundVolume = v; }
-    virtual void OnUpdate() {}
-    void Update();
-    void UpdateFade(float dt);
-
-    /// Handle with a fade running, or none.
-    const AudioFade* FadeOf(const AudioAsset* handle) const;
-    std::size_t fadeCount() const { return mFadeDict.size(); }
-    std::size_t freeHandleCount() const { return mAudioAssetCache.size(); }
-    /// Destroys every source this player made and gives back every loader (a rebuild or shutdown).
-    virtual void ReleaseAll();
-
-protected:
-    AudioAssetPtr GetCacheAudioAsset(Host::GameObject* carrier, bool is3D, AudioAssetType type);
-    void PlayWithAudioClip(AudioAsset& handle, const std::string& asset, bool loop, float volumeScale, float delay,
-                           float pitch);
-    void RecycleAudioAsset(const AudioAssetPtr& handle);
-    void PlayMusicWithAudioAsset(const AudioAssetPtr& handle, const std::string& asset, bool loop, float volumeScale,
-                                 float delay, float fadeTime);
-    void PauseMusicWithAudioAsset(const AudioAssetPtr& handle, bool isPause, float fadeTime);
-    void StopMusicWithAudioAsset(const AudioAssetPtr& handle, float fadeTime);
-    void AddFade(const AudioAssetPtr& handle, AudioFadeType type, float fadeTime, float delay,
-                 AudioFadeCallback fadeCompleteCallback, AudioFadeCallback fadeOutCompleteCallback);
-    void RemoveFade(const AudioAsset* handle);
-    void DestroySource(AudioAsset& handle);
-    /// Every handle this player made (for ReleaseAll).
-    void Track(const AudioAssetPtr& handle) { mMade.push_back(handle); }
-
-    Host::WeakRef<Host::GameObject> sceneObject;
-    std::vector<AudioAssetPtr> mAudioAssetCache;
-    std::vector<std::shared_ptr<AudioFade>> mFadeDict;  // in the order fades were added
-    std::vector<std::shared_ptr<AudioFade>> mFadeCache;
-    std::vector<AudioAsset*> mFadeDeletes;
-    std::vector<std::weak_ptr<AudioAsset>> mMade;
-};
-
-class Audio2DPlayer final : public AudioPlayer {
-public:
-    using AudioPlayer::AudioPlayer;
-    AudioAssetPtr PlayMusic(int id, const std::string& asset, bool loop, float volumeScale, float delay, float fadeTime);
-    void PauseMusic(int id, bool isPause, float fadeTime);
-    void PauseMusicAll(bool isPause, float fadeTime);
-    void StopMusic(int id, float fadeTime);
-    void StopMusicAll(float fadeTime);
-    AudioAssetPtr PlaySound(const std::string& asset, float volumeScale, float delay, float pitch);
-    void PauseSoundAll(bool isPause);
-    void StopSoundAll();
-    void SetMusicVolume(float v) override;
-    void SetSoundVolume(float v) override;
-    void OnUpdate() override;
-
-    AudioAssetPtr Music(int id) const;
-    const std::vector<AudioAssetPtr>& sounds() const { return mSounds; }
-
-private:
-    std::map<int, AudioAssetPtr> mMusicDict;
-    std::vector<AudioAssetPtr> mSounds;
-    std::vector<AudioAssetPtr> mClearSounds;
-};
-
-class Audio2DMapPlayer final : public AudioPlayer {
-public:
-    using AudioPlayer::AudioPlayer;
-    AudioAssetPtr PlaySound2DForId(int soundId, float volumeScale, float delay, float pitch);
-    AudioAssetPtr PlaySound(int soundId, const std::string& asset, float volumeScale, float delay, float pitch);
-    void StopSound(int id, float fadeTime);
-    void StopSoundAll();
-    void SetSoundVolume(float v) override;
-    AudioAssetPtr Sound(int id) const;
-
-private:
-    std::map<int, AudioAssetPtr> mSoundDict;
-};
-
-class Audio3DPlayer final : public AudioPlayer {
-public:
-    using AudioPlayer::AudioPlayer;
-    AudioAssetPtr PlayMusic(Host::GameObject* owner, int id, const std::string& asset, bool loop, float volumeScale,
-                            float delay, float fadeTime);
-    void PauseMusic(Host::GameObject* owner, int id, bool isPause, float fadeTime);
-    void PuaseMusicAll(bool isPause, float fadeTime);
-    void StopMusic(Host::GameObject* owner, int id, float fadeTime);
-    void StopMusicOwnerAll(Host::GameObject* owner, float fadeTime);
-    void StopMusicAll(float fadeTime);
-    void ReleaseOwnerMusic(Host::GameObject* owner);
-    void ReleaseMusicAll();
-    AudioAssetPtr PlaySound(Host::GameObject* owner, const std::string& asset, float volumeScale, float delay);
-    /// Plays a clip once at a point after `delay` seconds of game time; the clip stays loaded while it plays.
-    void PlaySoundAtPoint(const glm::vec3& position, const std::string& asset, float volume, float delay);
-    void PauseSoundAll(bool isPause);
-    void ReleaseOwnerSound(Host::GameObject* owner);
-    void ReleaseSoundAll();
-    void SetMusicVolume(float v) override;
-    void SetSoundVolume(float v) override;
-    void OnUpdate() override;
-    void ReleaseAll() override;
-
-    AudioAssetPtr Music(Host::GameObject* owner, int id) const;
-    std::size_t ownerMusicCount() const { return mMusicDict.size(); }
-    std::size_t pendingPointSounds() const { return mPoints.size(); }
-
-private:
-    struct MusicOwner {
-        Host::WeakRef<Host::GameObject> owner;
-        std::map<int, AudioAssetPtr> music;
-    };
-    struct SoundOwner {
-        Host::WeakRef<Host::GameObject> owner;
-        std::vector<AudioAssetPtr> sounds;
-    };
-    struct PointSound {
-        std::shared_ptr<AssetBundleLoader> loader;
-        std::shared_ptr<Host::AudioClip> clip;
-        glm::vec3 position;
-        float volume;
-        float delayLeft;    // game time
-        float holdLeft;     // real time after the play, the clip's length
-        bool played = false;
-    };
-    void UpdatePointSounds();
-
-    std::map<int, MusicOwner> mMusicDict;  // by the owner's instance id
-    std::map<int, SoundOwner> mSoundDict;
-    std::vector<int> mClearOwnerSounds;
-    std::vector<AudioAssetPtr> mClearSounds;
-    std::vector<PointSound> mPoints;
-};
 
 /// A description of a sound to play (kept for scripts; nothing reads it).
 struct AudioUnit {

@@ -6,38 +6,30 @@ HOST_TYPE_NAME(VornEngine::Core::AppConfig, "VornEngine.Core.AppConfig");
 
 namespace VornEngine::Core {
 
+template <class Record, class Field>
+void AppConfigFields(Record& r, Field&& field) {
+    field("runModel", r.runModel);
+    field("enableLog", r.enableLog);
+    field("useSystemLanguage", r.useSystemLanguage);
+    field("language", r.language);
+    field("defaultLanguage", r.defaultLanguage);
+    field("supportedLanuages", r.supportedLanuages);
+    field("resolutionWidth", r.resolutionWidth);
+    field("resolutionHeight", r.resolutionHeight);
+    field("compressFileTotalCount", r.compressFileTotalCount);
+    field("version", r.version);
+    field("channel", r.channel);
+    field("package", r.package);
+}
+
 void AppConfig::FromJson(const nlohmann::json& object, const std::string& where) {
-    using ConfigJson::ReadMember;
-    ReadMember(object, "runModel", runModel, where);
-    ReadMember(object, "enableLog", enableLog, where);
-    ReadMember(object, "useSystemLanguage", useSystemLanguage, where);
-    ReadMember(object, "language", language, where);
-    ReadMember(object, "defaultLanguage", defaultLanguage, where);
-    ReadMember(object, "supportedLanuages", supportedLanuages, where);
-    ReadMember(object, "resolutionWidth", resolutionWidth, where);
-    ReadMember(object, "resolutionHeight", resolutionHeight, where);
-    ReadMember(object, "compressFileTotalCount", compressFileTotalCount, where);
-    ReadMember(object, "version", version, where);
-    ReadMember(object, "channel", channel, where);
-    ReadMember(object, "package", package, where);
+    AppConfigFields(*this, ConfigJson::FieldReader{object, where});
 }
 
 nlohmann::json AppConfig::ToJson() const {
-    using ConfigJson::WriteValue;
-    return {
-        {"runModel", WriteValue(runModel)},
-        {"enableLog", enableLog},
-        {"useSystemLanguage", useSystemLanguage},
-        {"language", language},
-        {"defaultLanguage", defaultLanguage},
-        {"supportedLanuages", WriteValue(supportedLanuages)},
-        {"resolutionWidth", resolutionWidth},
-        {"resolutionHeight", resolutionHeight},
-        {"compressFileTotalCount", compressFileTotalCount},
-        {"version", WriteValue(version)},
-        {"channel", WriteValue(channel)},
-        {"package", WriteValue(package)},
-    };
+    ConfigJson::FieldWriter writer;
+    AppConfigFields(*this, writer);
+    return std::move(writer.json);
 }
 
 void AppConfig::OnInitialize() {

@@ -6,17 +6,23 @@ HOST_TYPE_NAME(VornEngine::Core::AreaConfig, "VornEngine.Core.AreaConfig");
 
 namespace VornEngine::Core {
 
+template <class Record, class Field>
+void AreaFields(Record& r, Field&& field) {
+    field("art", r.art);
+    field("pos_x", r.pos_x);
+    field("pos_z", r.pos_z);
+    field("index", r.index);
+    field("indexs", r.indexs);
+}
+
 void Area::FromJson(const nlohmann::json& object, const std::string& where) {
-    using ConfigJson::ReadMember;
-    ReadMember(object, "art", art, where);
-    ReadMember(object, "pos_x", pos_x, where);
-    ReadMember(object, "pos_z", pos_z, where);
-    ReadMember(object, "index", index, where);
-    ReadMember(object, "indexs", indexs, where);
+    AreaFields(*this, ConfigJson::FieldReader{object, where});
 }
 
 nlohmann::json Area::ToJson() const {
-    return {{"art", art}, {"pos_x", pos_x}, {"pos_z", pos_z}, {"index", index}, {"indexs", ConfigJson::WriteValue(indexs)}};
+    ConfigJson::FieldWriter writer;
+    AreaFields(*this, writer);
+    return std::move(writer.json);
 }
 
 std::optional<Area> AreaConfig::GetArea(int index) const {
@@ -33,12 +39,19 @@ const Area* AreaConfig::Find(double x, double z) const {
     return nullptr;
 }
 
+template <class Record, class Field>
+void AreaConfigFields(Record& r, Field&& field) {
+    field("areas", r.areas);
+}
+
 void AreaConfig::FromJson(const nlohmann::json& object, const std::string& where) {
-    ConfigJson::ReadMember(object, "areas", areas, where);
+    AreaConfigFields(*this, ConfigJson::FieldReader{object, where});
 }
 
 nlohmann::json AreaConfig::ToJson() const {
-    return {{"areas", ConfigJson::WriteValue(areas)}};
+    ConfigJson::FieldWriter writer;
+    AreaConfigFields(*this, writer);
+    return std::move(writer.json);
 }
 
 } // namespace VornEngine::Core

@@ -6,12 +6,19 @@ HOST_TYPE_NAME(VornEngine::Core::BaseConfig, "VornEngine.Core.BaseConfig");
 
 namespace VornEngine::Core {
 
+template <class Record, class Field>
+void BaseConfigFields(Record& r, Field&& field) {
+    field("map", r.map);
+}
+
 void BaseConfig::FromJson(const nlohmann::json& object, const std::string& where) {
-    ConfigJson::ReadMember(object, "map", map, where);
+    BaseConfigFields(*this, ConfigJson::FieldReader{object, where});
 }
 
 nlohmann::json BaseConfig::ToJson() const {
-    return {{"map", ConfigJson::WriteValue(map)}};
+    ConfigJson::FieldWriter writer;
+    BaseConfigFields(*this, writer);
+    return std::move(writer.json);
 }
 
 } // namespace VornEngine::Core

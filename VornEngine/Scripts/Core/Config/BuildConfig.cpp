@@ -6,33 +6,40 @@ HOST_TYPE_NAME(VornEngine::Core::BuildConfig, "VornEngine.Core.BuildConfig");
 
 namespace VornEngine::Core {
 
+template <class Record, class Field>
+void BuildPlatformInfoFields(Record& r, Field&& field) {
+    field("bundleVersionCode", r.bundleVersionCode);
+    field("version", r.version);
+    field("aotBuild", r.aotBuild);
+}
+
 void BuildPlatformInfo::FromJson(const nlohmann::json& object, const std::string& where) {
-    using ConfigJson::ReadMember;
-    ReadMember(object, "bundleVersionCode", bundleVersionCode, where);
-    ReadMember(object, "version", version, where);
-    ReadMember(object, "aotBuild", aotBuild, where);
+    BuildPlatformInfoFields(*this, ConfigJson::FieldReader{object, where});
 }
 
 nlohmann::json BuildPlatformInfo::ToJson() const {
-    return {{"bundleVersionCode", bundleVersionCode}, {"version", ConfigJson::WriteValue(version)}, {"aotBuild", aotBuild}};
+    ConfigJson::FieldWriter writer;
+    BuildPlatformInfoFields(*this, writer);
+    return std::move(writer.json);
+}
+
+template <class Record, class Field>
+void AndroidBuildPlatformInfoFields(Record& r, Field&& field) {
+    BuildPlatformInfoFields(r, field);
+    field("appBundle", r.appBundle);
+    field("obb", r.obb);
+    field("keystoreName", r.keystoreName);
+    field("keyaliasName", r.keyaliasName);
 }
 
 void AndroidBuildPlatformInfo::FromJson(const nlohmann::json& object, const std::string& where) {
-    using ConfigJson::ReadMember;
-    BuildPlatformInfo::FromJson(object, where);
-    ReadMember(object, "appBundle", appBundle, where);
-    ReadMember(object, "obb", obb, where);
-    ReadMember(object, "keystoreName", keystoreName, where);
-    ReadMember(object, "keyaliasName", keyaliasName, where);
+    AndroidBuildPlatformInfoFields(*this, ConfigJson::FieldReader{object, where});
 }
 
 nlohmann::json AndroidBuildPlatformInfo::ToJson() const {
-    nlohmann::json json = BuildPlatformInfo::ToJson();
-    json["appBundle"] = appBundle;
-    json["obb"] = obb;
-    json["keystoreName"] = keystoreName;
-    json["keyaliasName"] = keyaliasName;
-    return json;
+    ConfigJson::FieldWriter writer;
+    AndroidBuildPlatformInfoFields(*this, writer);
+    return std::move(writer.json);
 }
 
 void BuildConfig::InitPlatformVersion(BuildPlatformInfo& info) {
@@ -81,26 +88,24 @@ void BuildConfig::OnInitialize() {
     Platform(BuildPlatformType::Windows, true);
 }
 
+template <class Record, class Field>
+void BuildConfigFields(Record& r, Field&& field) {
+    field("cleanBuild", r.cleanBuild);
+    field("android", r.android);
+    field("ios", r.ios);
+    field("windows", r.windows);
+    field("sourceVersion", r.sourceVersion);
+    field("fixVersion", r.fixVersion);
+}
+
 void BuildConfig::FromJson(const nlohmann::json& object, const std::string& where) {
-    using ConfigJson::ReadMember;
-    ReadMember(object, "cleanBuild", cleanBuild, where);
-    ReadMember(object, "android", android, where);
-    ReadMember(object, "ios", ios, where);
-    ReadMember(object, "windows", windows, where);
-    ReadMember(object, "sourceVersion", sourceVersion, where);
-    ReadMember(object, "fixVersion", fixVersion, where);
+    BuildConfigFields(*this, ConfigJson::FieldReader{object, where});
 }
 
 nlohmann::json BuildConfig::ToJson() const {
-    using ConfigJson::WriteValue;
-    return {
-        {"cleanBuild", cleanBuild},
-        {"android", WriteValue(android)},
-        {"ios", WriteValue(ios)},
-        {"windows", WriteValue(windows)},
-        {"sourceVersion", WriteValue(sourceVersion)},
-        {"fixVersion", WriteValue(fixVersion)},
-    };
+    ConfigJson::FieldWriter writer;
+    BuildConfigFields(*this, writer);
+    return std::move(writer.json);
 }
 
 } // namespace VornEngine::Core

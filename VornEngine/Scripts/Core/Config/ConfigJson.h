@@ -1,7 +1,7 @@
 #pragma once
 // Typed reading and writing of record members (see ConfigObject.h for the
-// rules). Records call ReadMember for each member in their FromJson and
-// WriteValue in their ToJson.
+// rules). Records list their members once (see "Field lists" below) and read
+// and write through that list.
 #include "Core/Config/ConfigObject.h"
 
 #include <nlohmann/json.hpp>
@@ -159,5 +159,27 @@ Json WriteValue(const std::map<std::string, V>& value) {
         object[key] = WriteValue(item);
     return object;
 }
+
+// Field lists. A record names each member once, in a function of its source
+// file that calls `field(key, member)` for every member; FromJson hands it a
+// FieldReader and ToJson a FieldWriter, so no member can be read and not
+// written (or the other way round).
+
+struct FieldReader {
+    const Json& object;
+    const std::string& where;
+    template <class T>
+    void operator()(const char* key, T& member) const {
+        ReadMember(object, key, member, where);
+    }
+};
+
+struct FieldWriter {
+    Json json = Json::object();
+    template <class T>
+    void operator()(const char* key, const T& member) {
+        json[key] = WriteValue(member);
+    }
+};
 
 } // namespace VornEngine::Core::ConfigJson

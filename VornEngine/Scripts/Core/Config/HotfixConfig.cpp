@@ -6,36 +6,41 @@ HOST_TYPE_NAME(VornEngine::Core::HotfixConfig, "VornEngine.Core.HotfixConfig");
 
 namespace VornEngine::Core {
 
+template <class Record, class Field>
+void HotfixConfigFileInfoFields(Record& r, Field&& field) {
+    field("path", r.path);
+    field("hash", r.hash);
+    field("version", r.version);
+    field("size", r.size);
+}
+
 void HotfixConfig::FileInfo::FromJson(const nlohmann::json& object, const std::string& where) {
-    using ConfigJson::ReadMember;
-    ReadMember(object, "path", path, where);
-    ReadMember(object, "hash", hash, where);
-    ReadMember(object, "version", version, where);
-    ReadMember(object, "size", size, where);
+    HotfixConfigFileInfoFields(*this, ConfigJson::FieldReader{object, where});
 }
 
 nlohmann::json HotfixConfig::FileInfo::ToJson() const {
-    return {{"path", path}, {"hash", hash}, {"version", version}, {"size", size}};
+    ConfigJson::FieldWriter writer;
+    HotfixConfigFileInfoFields(*this, writer);
+    return std::move(writer.json);
+}
+
+template <class Record, class Field>
+void HotfixConfigFields(Record& r, Field&& field) {
+    field("version", r.version);
+    field("fileInfos", r.fileInfos);
+    field("hotfix", r.hotfix);
+    field("hotfixFileSize", r.hotfixFileSize);
+    field("hotfixFileCount", r.hotfixFileCount);
 }
 
 void HotfixConfig::FromJson(const nlohmann::json& object, const std::string& where) {
-    using ConfigJson::ReadMember;
-    ReadMember(object, "version", version, where);
-    ReadMember(object, "fileInfos", fileInfos, where);
-    ReadMember(object, "hotfix", hotfix, where);
-    ReadMember(object, "hotfixFileSize", hotfixFileSize, where);
-    ReadMember(object, "hotfixFileCount", hotfixFileCount, where);
+    HotfixConfigFields(*this, ConfigJson::FieldReader{object, where});
 }
 
 nlohmann::json HotfixConfig::ToJson() const {
-    using ConfigJson::WriteValue;
-    return {
-        {"version", WriteValue(version)},
-        {"fileInfos", WriteValue(fileInfos)},
-        {"hotfix", hotfix},
-        {"hotfixFileSize", hotfixFileSize},
-        {"hotfixFileCount", hotfixFileCount},
-    };
+    ConfigJson::FieldWriter writer;
+    HotfixConfigFields(*this, writer);
+    return std::move(writer.json);
 }
 
 void HotfixConfig::OnInitialize() {

@@ -6,37 +6,57 @@ HOST_TYPE_NAME(VornEngine::Core::SDKConfig, "VornEngine.Core.SDKConfig");
 
 namespace VornEngine::Core {
 
+template <class Record, class Field>
+void SDKChannelInfoFields(Record& r, Field&& field) {
+    field("index", r.index);
+    field("channelName", r.channelName);
+    field("className", r.className);
+}
+
 void SDKChannelInfo::FromJson(const nlohmann::json& object, const std::string& where) {
-    using ConfigJson::ReadMember;
-    ReadMember(object, "index", index, where);
-    ReadMember(object, "channelName", channelName, where);
-    ReadMember(object, "className", className, where);
+    SDKChannelInfoFields(*this, ConfigJson::FieldReader{object, where});
 }
 
 nlohmann::json SDKChannelInfo::ToJson() const {
-    return {{"index", index}, {"channelName", static_cast<int>(channelName)}, {"className", className}};
+    ConfigJson::FieldWriter writer;
+    SDKChannelInfoFields(*this, writer);
+    return std::move(writer.json);
+}
+
+template <class Record, class Field>
+void SDKServiceInfoFields(Record& r, Field&& field) {
+    field("channels", r.channels);
 }
 
 void SDKServiceInfo::FromJson(const nlohmann::json& object, const std::string& where) {
-    ConfigJson::ReadMember(object, "channels", channels, where);
+    SDKServiceInfoFields(*this, ConfigJson::FieldReader{object, where});
 }
 
-nlohmann::json SDKServiceInfo::ToJson() const { return {{"channels", ConfigJson::WriteValue(channels)}}; }
+nlohmann::json SDKServiceInfo::ToJson() const {
+    ConfigJson::FieldWriter writer;
+    SDKServiceInfoFields(*this, writer);
+    return std::move(writer.json);
+}
 
 void SDKServiceInfo::Complete() {
     if (!channels) channels.emplace();
 }
 
+template <class Record, class Field>
+void SDKPlatformInfoFields(Record& r, Field&& field) {
+    field("login", r.login);
+    field("pay", r.pay);
+    field("dna", r.dna);
+}
+
 void SDKPlatformInfo::FromJson(const nlohmann::json& object, const std::string& where) {
-    using ConfigJson::ReadMember;
-    ReadMember(object, "login", login, where);
-    ReadMember(object, "pay", pay, where);
-    ReadMember(object, "dna", dna, where);
+    SDKPlatformInfoFields(*this, ConfigJson::FieldReader{object, where});
 }
 
 nlohmann::json SDKPlatformInfo::ToJson() const {
-    using ConfigJson::WriteValue;
-    return {{"login", WriteValue(login)}, {"pay", WriteValue(pay)}, {"dna", WriteValue(dna)}};
+    ConfigJson::FieldWriter writer;
+    SDKPlatformInfoFields(*this, writer);
+    return std::move(writer.json);
 }
 
 void SDKPlatformInfo::Complete() {
@@ -46,16 +66,21 @@ void SDKPlatformInfo::Complete() {
     }
 }
 
+template <class Record, class Field>
+void SDKConfigFields(Record& r, Field&& field) {
+    field("develop", r.develop);
+    field("android", r.android);
+    field("iOS", r.iOS);
+}
+
 void SDKConfig::FromJson(const nlohmann::json& object, const std::string& where) {
-    using ConfigJson::ReadMember;
-    ReadMember(object, "develop", develop, where);
-    ReadMember(object, "android", android, where);
-    ReadMember(object, "iOS", iOS, where);
+    SDKConfigFields(*this, ConfigJson::FieldReader{object, where});
 }
 
 nlohmann::json SDKConfig::ToJson() const {
-    using ConfigJson::WriteValue;
-    return {{"develop", WriteValue(develop)}, {"android", WriteValue(android)}, {"iOS", WriteValue(iOS)}};
+    ConfigJson::FieldWriter writer;
+    SDKConfigFields(*this, writer);
+    return std::move(writer.json);
 }
 
 void SDKConfig::OnInitialize() {

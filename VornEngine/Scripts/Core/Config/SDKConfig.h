@@ -12,7 +12,7 @@
 // tree, so every platform has its three services and every service a
 // (possibly empty) channel list.
 #include "Core/Config/Config.h"
-#include "Core/SDK/ChannelName.h"
+#include "Core/Config/ChannelName.h"
 
 #include <optional>
 #include <string>

@@ -81,15 +81,22 @@ int VersionConfig::CompareResourceVersion(const VersionConfig& ac, const Version
     return Sign(ac.resource, bc.resource);
 }
 
+template <class Record, class Field>
+void VersionConfigFields(Record& r, Field&& field) {
+    field("large", r.large);
+    field("middle", r.middle);
+    field("small", r.small);
+    field("resource", r.resource);
+}
+
 void VersionConfig::FromJson(const nlohmann::json& object, const std::string& where) {
-    ConfigJson::ReadMember(object, "large", large, where);
-    ConfigJson::ReadMember(object, "middle", middle, where);
-    ConfigJson::ReadMember(object, "small", small, where);
-    ConfigJson::ReadMember(object, "resource", resource, where);
+    VersionConfigFields(*this, ConfigJson::FieldReader{object, where});
 }
 
 nlohmann::json VersionConfig::ToJson() const {
-    return {{"large", large}, {"middle", middle}, {"small", small}, {"resource", resource}};
+    ConfigJson::FieldWriter writer;
+    VersionConfigFields(*this, writer);
+    return std::move(writer.json);
 }
 
 } // namespace VornEngine::Core

@@ -22,7 +22,7 @@ enum class HotfixEvent {
 };
 
 /// The value's name ("InitVersion" ... "HotfixFailed"); "Unknown" outside the enumeration.
-const char* HotfixEventName(HotfixEvent e);
+std::string ToString(HotfixEvent e);
 
 class HotfixEventCallback {
 public:

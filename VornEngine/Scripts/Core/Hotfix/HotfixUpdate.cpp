@@ -7,7 +7,7 @@
 #include <functional>
 #include <span>
 
-#include "Core/App/App.h"
+#include "Core/Config/AppSettings.h"
 #include "Core/Config/Config.h"
 #include "Core/Download/DownloadPro.h"
 #include "Core/Event/Messenger.h"
@@ -23,6 +23,7 @@
 #include "host/Application.h"
 #include "host/Files.h"
 #include "host/Log.h"
+#include "host/Text.h"
 #include "host/Time.h"
 #include "host/TypeName.h"
 #include "host/net/WebRequest.h"
@@ -37,7 +38,7 @@ HOST_TYPE_NAME(HotfixUpdate, "VornEngine.Core.HotfixUpdate");
 using HotfixUpdateSingletonBase = ComponentSingleton<HotfixUpdate>;
 HOST_TYPE_NAME(HotfixUpdateSingletonBase, "VornEngine.ComponentSingleton`1[VornEngine.Core.HotfixUpdate]");
 
-const char* HotfixEventName(HotfixEvent e) {
+std::string ToString(HotfixEvent e) {
     switch (e) {
     case HotfixEvent::InitVersion: return "InitVersion";
     case HotfixEvent::CheckBase: return "CheckBase";
@@ -65,16 +66,6 @@ void HotfixEventCallback::Callback(HotfixEvent e, const std::string& errorMsg) {
 void HotfixEventCallback::Progress(float value) { OnProgress(value); }
 
 namespace {
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
@@ -245,19 +236,11 @@ void HotfixUpdate::InitializeSingleton() {
 
 std::string HotfixUpdate::OperatingSystemTag() {
     const Host::DeviceProfile& profile = Host::Application::deviceProfile();
-    if (profile.platform == Host::RuntimePlatform::TvOS) return "TVOS";
-    const std::string os = Upper(profile.operatingSystem);
-    if (Contains(os, "WINDOWS")) return "WINDOWS";
-    if (Contains(os, "OSX") || Contains(os, "MAC")) return "OSX";
-    if (Contains(os, "IOS") || Contains(os, "IPHONE") || Contains(os, "IPAD")) return "IOS";
-    if (Contains(os, "LINUX")) return "LINUX";
-    if (Contains(os, "ANDROID")) return Contains(Upper(profile.deviceModel), "AMAZON") ? "FIREOS" : "ANDROID";
-    if (Contains(os, "BLACKBERRY")) return "BLACKBERRY";
-    return "UNKNOWN";
+    return PlatformUtils::OperatingSystemTag(profile.platform, profile.operatingSystem, profile.deviceModel);
 }
 
 void HotfixUpdate::SetRemoteRoots(const std::string& hotfixRoot, const std::string& filesPath) {
-    RemoteRoot = hotfixRoot + "/" + Lower(OperatingSystemTag()) + "/";
+    RemoteRoot = hotfixRoot + "/" + Host::Text::ToLower(OperatingSystemTag()) + "/";
     RemoteLastVersionRoot = RemoteRoot + filesPath + "/";
 }
 
@@ -418,7 +401,7 @@ void HotfixUpdate::BaseUnpacked() {
 }
 
 void HotfixUpdate::InitUpdate() {
-    if (App::runModel == AppRunModel::TestRelease) {
+    if (AppSettings::runModel == AppRunModel::TestRelease) {
         Finished();
         return;
     }
@@ -620,7 +603,7 @@ bool HotfixUpdate::VerifyUpdate() {
         } catch (const MD5FileError& e) {
             Host::Debug::LogError(std::string("[HotfixUpdate] ") + e.what());
         }
-        if (actual.empty() || actual != Lower(info.hash)) {
+        if (actual.empty() || actual != Host::Text::ToLower(info.hash)) {
             Host::Debug::LogError("[HotfixUpdate] '" + info.path + "' of version " + info.version + " has MD5 '" +
                                   actual + "', the description says '" + info.hash + "'");
             // Nothing of this update reaches the data set, and the package that

@@ -4,22 +4,18 @@
 #include <cctype>
 #include <filesystem>
 
-#include "Core/App/App.h"
+#include "Core/Config/AppSettings.h"
 #include "Core/Lua/LuaConfig.h"
 #include "Core/Utils/AppUtils.h"
 #include "host/Files.h"
 #include "host/Format.h"
+#include "host/Text.h"
 #include "host/bundle/AssetBundle.h"
 #include "host/lua/LuaCommon.h"
 
 namespace VornEngine::Core {
 
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string RemoveAll(std::string text, const std::string& what) {
     if (what.empty()) return text;
@@ -41,7 +37,7 @@ LuaLoader::~LuaLoader() {
 }
 
 void LuaLoader::Initialize() {
-    beZip = App::runModel != AppRunModel::Develop;
+    beZip = AppSettings::runModel != AppRunModel::Develop;
     if (beZip) {
         std::string folder = AppUtils::BundleRootDirectory() + "/lua";
         const std::string extension = Host::AssetBundle::FILE_EXTENSION;
@@ -65,7 +61,7 @@ void LuaLoader::Initialize() {
 }
 
 void LuaLoader::AddBundle(const std::string& bundleName) {
-    std::string file = AppUtils::BundleRootDirectory() + "/" + Lower(bundleName);
+    std::string file = AppUtils::BundleRootDirectory() + "/" + Host::Text::ToLower(bundleName);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return;
     std::optional<std::string> bytes = Host::Files::ReadAllBytes(file);
@@ -73,7 +69,7 @@ void LuaLoader::AddBundle(const std::string& bundleName) {
     auto bundle = Host::AssetBundle::LoadFromMemory(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), file);
     if (!bundle) return;
     std::string key = RemoveAll(bundleName, "lua/");
-    key = Lower(RemoveAll(key, Host::AssetBundle::FILE_EXTENSION));
+    key = Host::Text::ToLower(RemoveAll(key, Host::AssetBundle::FILE_EXTENSION));
     AddSearchBundle(key, bundle);
     m_opened.push_back(std::move(bundle));
 }

@@ -30,7 +30,7 @@ public:
     LuaLoader();
     ~LuaLoader() override;
 
-    /// Sets the loader up for the current run model (App::runModel).
+    /// Sets the loader up for the current run model (AppSettings::runModel).
     void Initialize();
     /// Opens one script bundle and registers it (see above).
     void AddBundle(const std::string& bundleName);

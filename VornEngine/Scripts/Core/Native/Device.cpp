@@ -1,7 +1,7 @@
 #include "Core/Native/Device.h"
 
 #include "Core/Native/NativeAndroid.h"
-#include "Core/Native/NativeErrors.h"
+#include "Core/Utils/NotImplementedException.h"
 #include "host/android/JavaBridge.h"
 
 namespace VornEngine::Core {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "Core/Native/NativeAndroid.h"
-#include "Core/Native/NativeErrors.h"
+#include "Core/Utils/NotImplementedException.h"
 #include "host/android/JavaBridge.h"
 
 namespace VornEngine::Core {

@@ -44,30 +44,11 @@ bool AssetRes::LoadSync() {
 }
 
 void AssetRes::LoadAsync() {
-    if (m_state == ResState::Ready) {
-        Notification(true);
-        return;
-    }
-    if (m_state == ResState::Loading) return;
-    if (SearchAssetBundle()) {
-        m_state = ResState::Loading;
-        if (PushToRunAsync()) return;
-    }
-    m_state = ResState::Failed;
-    Notification(false);
+    StartAssetLoad([this] { return SearchAssetBundle(); });
 }
 
 Host::Routine AssetRes::RunLoad(IRunAsync* runner, std::uint64_t life) {
-    if (!IsCurrentLife(life)) {
-        runner->OnRunAsync();
-        co_return;
-    }
-    if (m_state == ResState::Ready && m_asset) {
-        // Loaded synchronously while this load waited in the queue.
-        runner->OnRunAsync();
-        Notification(true);
-        co_return;
-    }
+    if (!ContinueQueuedAssetLoad(runner, life)) co_return;
     std::shared_ptr<Host::AssetBundle> bundle = m_assetBundle;
     if (!bundle || !bundle->isLoaded()) {
         m_state = ResState::Failed;

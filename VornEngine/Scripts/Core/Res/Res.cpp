@@ -74,6 +74,33 @@ void Res::BeginLife(const ResData& data) {
     ++m_generation;
 }
 
+void Res::StartAssetLoad(const std::function<bool()>& prepare) {
+    if (m_state == ResState::Ready) {
+        Notification(true);
+        return;
+    }
+    if (m_state == ResState::Loading) return;
+    if (prepare()) {
+        m_state = ResState::Loading;
+        if (PushToRunAsync()) return;
+    }
+    m_state = ResState::Failed;
+    Notification(false);
+}
+
+bool Res::ContinueQueuedAssetLoad(IRunAsync* runner, std::uint64_t generation) {
+    if (!IsCurrentLife(generation)) {
+        runner->OnRunAsync();
+        return false;
+    }
+    if (m_state == ResState::Ready && m_asset) {
+        runner->OnRunAsync();
+        Notification(true);
+        return false;
+    }
+    return true;
+}
+
 bool Res::PushToRunAsync() {
     RunAsync* queue = RunAsync::Instance();
     if (!queue) return false;

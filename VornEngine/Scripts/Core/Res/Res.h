@@ -23,6 +23,7 @@
 //
 // Main thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -122,6 +123,17 @@ protected:
     /// After a stale load: destroys `loaded` unless a live cached record holds
     /// that same object.
     void DiscardStaleAsset(const std::shared_ptr<Host::Asset>& loaded) const;
+    /// LoadAsync of a single-asset record (a bundle's asset, a built-in
+    /// resource): Ready tells the listeners at once; Loading waits for the load
+    /// under way; otherwise, when `prepare` finds what the load needs, the
+    /// state becomes Loading and this life's load is queued. When it does not,
+    /// or there is no run queue, the state is Failed and the listeners are told.
+    void StartAssetLoad(const std::function<bool()>& prepare);
+    /// The start of a queued single-asset load (RunLoad): false when the run
+    /// ends here, its run-queue slot freed: the life is over, or the asset was
+    /// loaded synchronously while the load waited in the queue (the listeners
+    /// are told of success).
+    bool ContinueQueuedAssetLoad(IRunAsync* runner, std::uint64_t generation);
     /// Ends an asynchronous asset load that `request` delivered for the life
     /// `generation`: a stale load is discarded; otherwise the pending request
     /// is cleared, the asset kept, the state set and the listeners told. Frees

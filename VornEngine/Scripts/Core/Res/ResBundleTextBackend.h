@@ -8,7 +8,7 @@
 // Main thread only.
 #include <memory>
 
-#include "Core/Table/BundleTextLoader.h"
+#include "Core/Res/BundleTextLoader.h"
 
 namespace VornEngine::Core {
 

@@ -7,7 +7,7 @@ HOST_TYPE_NAME(VornEngine::Core::ResData, "VornEngine.Core.ResData");
 
 namespace VornEngine::Core {
 
-const char* ResStateName(ResState state) {
+std::string ToString(ResState state) {
     switch (state) {
     case ResState::Waiting: return "Waiting";
     case ResState::Loading: return "Loading";
@@ -17,7 +17,7 @@ const char* ResStateName(ResState state) {
     return "Unknown";
 }
 
-const char* ResTypeName(ResType type) {
+std::string ToString(ResType type) {
     switch (type) {
     case ResType::Bundle: return "Bundle";
     case ResType::Asset: return "Asset";

@@ -29,8 +29,8 @@ enum class ResType {
 };
 
 /// Name of a state or type ("Ready", "Bundle"), for log lines.
-const char* ResStateName(ResState state);
-const char* ResTypeName(ResType type);
+std::string ToString(ResState state);
+std::string ToString(ResType type);
 
 /// The lower-case form of a name (ASCII letters only), as the cache keys use it.
 std::string ResKeyLower(const std::string& text);

@@ -28,28 +28,11 @@ bool ResourceRes::LoadSync() {
 }
 
 void ResourceRes::LoadAsync() {
-    if (m_state == ResState::Ready) {
-        Notification(true);
-        return;
-    }
-    if (m_state == ResState::Loading) return;
-    m_state = ResState::Loading;
-    if (PushToRunAsync()) return;
-    m_state = ResState::Failed;
-    Notification(false);
+    StartAssetLoad([] { return true; });
 }
 
 Host::Routine ResourceRes::RunLoad(IRunAsync* runner, std::uint64_t life) {
-    if (!IsCurrentLife(life)) {
-        runner->OnRunAsync();
-        co_return;
-    }
-    if (m_state == ResState::Ready && m_asset) {
-        runner->OnRunAsync();
-        Notification(true);
-        co_return;
-    }
-
+    if (!ContinueQueuedAssetLoad(runner, life)) co_return;
     std::shared_ptr<Host::ResourceRequest> request = Host::Resources::LoadAsync(m_assetName);
     m_request = request;
     co_await request;

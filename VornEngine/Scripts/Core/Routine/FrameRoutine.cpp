@@ -1,8 +1,15 @@
 #include "Core/Routine/FrameRoutine.h"
 
-#include "Core/App/App.h"
-
 namespace VornEngine::Core {
+
+namespace {
+FrameRoutineHost& RoutineHost() {
+    static FrameRoutineHost host = nullptr;
+    return host;
+}
+} // namespace
+
+void FrameRoutine::SetRoutineHost(FrameRoutineHost host) { RoutineHost() = host; }
 
 struct FrameRoutine::State {
     bool running = false;
@@ -27,10 +34,10 @@ bool FrameRoutine::stopped() const { return m_state->stopped; }
 
 void FrameRoutine::Start() {
     m_state->running = true;
-    App* app = App::Instance();
+    Host::ScriptBehaviour* host = RoutineHost() ? RoutineHost()() : nullptr;
     // Without a component to run on (App disposed, or its object inactive) the
     // routine never runs; it must not claim to.
-    if (!app || !app->StartCoroutine(Wrapper(m_state)).IsValid()) m_state->running = false;
+    if (!host || !host->StartCoroutine(Wrapper(m_state)).IsValid()) m_state->running = false;
 }
 
 void FrameRoutine::Pause() { m_state->paused = true; }

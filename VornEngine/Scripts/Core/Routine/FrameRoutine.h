@@ -1,6 +1,7 @@
 #pragma once
 // Pausable routines that resume on later frames, run by the routine scheduler
-// on the App component.
+// on the App component (App hands it over with SetRoutineHost; this folder
+// does not know App).
 //
 //     Host::Routine Steps() { ...; co_yield nullptr; ...; co_yield Host::WaitForSeconds(1); ... }
 //     FrameRoutine r = FrameRoutineFactory::CreateAndStart(Steps(), [](bool stopped) { ... });
@@ -30,6 +31,7 @@
 #include <memory>
 
 #include "host/CallbackChain.h"
+#include "host/scene/Component.h"
 #include "host/scene/Routine.h"
 
 namespace VornEngine::Core {
@@ -38,8 +40,16 @@ namespace VornEngine::Core {
 /// false when it ran to its end.
 using FrameRoutineEventCallback = Host::Callback<void(bool)>;
 
+/// Gives the component frame routines run on (the App singleton, created on
+/// first use); null when it cannot be had.
+using FrameRoutineHost = Host::ScriptBehaviour* (*)();
+
 class FrameRoutine {
 public:
+    /// Installs where Start runs routines; App installs its component when
+    /// the program starts. Without one, Start runs nothing.
+    static void SetRoutineHost(FrameRoutineHost host);
+
     /// Stores the routine (may be empty) and the callback (may be null);
     /// starts at once when autoStart.
     explicit FrameRoutine(Host::Routine routine, bool autoStart = false,

@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-#include "Core/SDK/ChannelName.h"
+#include "Core/Config/ChannelName.h"
 #include "Core/SDK/ParamDictionary.h"
 
 namespace VornEngine::Core {

@@ -32,13 +32,13 @@ void SDKService::Initialize(const SDKServiceInfo& info) {
     for (const SDKChannelInfo& channelInfo : channels) {
         m_channelNames->push_back(channelInfo.channelName);
         if (GetChannel(channelInfo.channelName)) {
-            Host::Debug::LogWarning("[SDK] channel " + ChannelNameText(channelInfo.channelName) +
+            Host::Debug::LogWarning("[SDK] channel " + ToString(channelInfo.channelName) +
                                     " is listed twice in one service; the later entry is skipped");
             continue;
         }
         std::shared_ptr<SDKChannel> channel = CreateChannel(channelInfo);
         if (!channel) {
-            Host::Debug::Log("[SDK] no channel class for channel " + ChannelNameText(channelInfo.channelName));
+            Host::Debug::Log("[SDK] no channel class for channel " + ToString(channelInfo.channelName));
             continue;
         }
         m_channelDict->emplace_back(channelInfo.channelName, std::move(channel));

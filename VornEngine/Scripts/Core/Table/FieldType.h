@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace VornEngine::Core::Excel2Table {
@@ -77,9 +78,9 @@ inline constexpr std::array<std::string_view, FIELD_TYPE_COUNT> FIELD_TYPE_CPP =
 } // namespace detail
 
 /// The type row name: "Int", "ArrayVector2", "i18n", "Ignore", "Unknow"; "" outside the enumeration.
-constexpr std::string_view FieldTypeName(FieldType type) {
+inline std::string ToString(FieldType type) {
     const auto i = static_cast<std::int32_t>(type);
-    return i >= 0 && i < FIELD_TYPE_COUNT ? detail::FIELD_TYPE_NAMES[static_cast<std::size_t>(i)] : std::string_view();
+    return i >= 0 && i < FIELD_TYPE_COUNT ? std::string(detail::FIELD_TYPE_NAMES[static_cast<std::size_t>(i)]) : std::string();
 }
 
 /// The type of a type-row text: an exact, case-sensitive match of the names of

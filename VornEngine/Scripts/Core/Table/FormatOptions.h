@@ -21,8 +21,9 @@ enum class DataFormatOptions : std::int32_t {
     Int2IntDictionary = 3,  ///< by the first, then the second column, both integers
 };
 
-/// "CSV", "JSON", "LUA"; "" for other values.
-constexpr std::string_view FormatOptionsName(FormatOptions format) {
+/// "CSV", "JSON", "LUA"; "" for other values. (Host::Format prints
+/// enumerations through ToString, found by argument-dependent lookup.)
+inline std::string ToString(FormatOptions format) {
     switch (format) {
     case FormatOptions::CSV: return "CSV";
     case FormatOptions::JSON: return "JSON";
@@ -32,7 +33,7 @@ constexpr std::string_view FormatOptionsName(FormatOptions format) {
 }
 
 /// "Array", "IntDictionary", "StringDictionary", "Int2IntDictionary"; "" for other values.
-constexpr std::string_view DataFormatOptionsName(DataFormatOptions layout) {
+inline std::string ToString(DataFormatOptions layout) {
     switch (layout) {
     case DataFormatOptions::Array: return "Array";
     case DataFormatOptions::IntDictionary: return "IntDictionary";
@@ -42,8 +43,5 @@ constexpr std::string_view DataFormatOptionsName(DataFormatOptions layout) {
     return "";
 }
 
-/// Text forms found by argument-dependent lookup (Host::Format prints enumerations through them).
-inline std::string ToString(FormatOptions format) { return std::string(FormatOptionsName(format)); }
-inline std::string ToString(DataFormatOptions layout) { return std::string(DataFormatOptionsName(layout)); }
 
 } // namespace VornEngine::Core::Excel2Table

@@ -5,7 +5,7 @@
 namespace VornEngine::Core::Excel2Table {
 
 std::string TableLookup::UnreadMessage(std::string_view tableClass, std::string_view lookup, DataFormatOptions layout) {
-    return "[" + std::string(tableClass) + "] " + std::string(lookup) + ": the " + std::string(DataFormatOptionsName(layout)) +
+    return "[" + std::string(tableClass) + "] " + std::string(lookup) + ": the " + ToString(layout) +
            " rows were never read (the table's read failed, or dataFormatOptions changed without InitializeSingleton)";
 }
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "Core/App/App.h"
-#include "Core/Table/BundleTextLoader.h"
+#include "Core/Config/AppSettings.h"
+#include "Core/Res/BundleTextLoader.h"
 #include "Core/Utils/AppUtils.h"
 #include "Core/Utils/FilePathUtils.h"
 #include "host/Files.h"
@@ -94,7 +94,7 @@ bool TableParse::ReadWholeFile(const std::string& path, FileBytes& bytes, std::s
 
 void TableParse::LoadAsset() {
     if (!content().empty()) return;
-    if (App::runModel == AppRunModel::Develop) {
+    if (AppSettings::runModel == AppRunModel::Develop) {
         const std::string path = FilePathUtils::Combine(AppUtils::TableDataDirectory(), m_tableName + ".csv");
         std::size_t size = 0;
         if (ReadWholeFile(path, m_fileBytes, size)) {

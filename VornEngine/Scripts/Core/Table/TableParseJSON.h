@@ -1,17 +1,12 @@
 #pragma once
 // A JSON table reader that was never written: every parse fails with
 // "not implemented". Nothing in the client constructs it.
-#include <stdexcept>
 #include <string>
 
 #include "Core/Table/TableParse.h"
+#include "Core/Utils/NotImplementedException.h"
 
 namespace VornEngine::Core::Excel2Table {
-
-class NotImplementedError : public std::logic_error {
-public:
-    using std::logic_error::logic_error;
-};
 
 class TableParseJSON : public TableParse {
 public:
@@ -31,7 +26,7 @@ protected:
 
 private:
     [[noreturn]] void Fail(const char* operation) const {
-        throw NotImplementedError("[" + m_tableName + "] TableParseJSON." + operation + ": not implemented");
+        throw NotImplementedException("[" + m_tableName + "] TableParseJSON." + operation + ": not implemented");
     }
 };
 

@@ -101,13 +101,7 @@ std::string AppUtils::BuildRootDirectory() {
                                   PlatformUtils::PlatformId());
 }
 
-std::string AppUtils::BuildVersionRootDirectory(const Core::VersionConfig& version) {
-    return FilePathUtils::Combine(BuildRootDirectory(), version.ToVersionString());
-}
-
-std::string AppUtils::BuildVersionResourceRootDirectory(const Core::VersionConfig& version) {
-    return FilePathUtils::Combine(BuildVersionRootDirectory(version), version.ToResourceString());
-}
+std::string AppUtils::CombinePath(const std::string& a, const std::string& b) { return FilePathUtils::Combine(a, b); }
 
 std::string AppUtils::MD5(std::string_view source) {
     Digest context = NewMd5();

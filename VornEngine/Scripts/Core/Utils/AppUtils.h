@@ -5,8 +5,6 @@
 // The folders come from the host's application paths: the path operations
 // run on the main thread (a worker is handed the paths it needs). MD5 and
 // MD5File are stateless and run on any thread.
-#include "Core/Config/VersionConfig.h"
-
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,8 +51,18 @@ public:
     static std::string EditorPersistentDataRootDirectory();
     static std::string EditorResourceConfigRootDirectory();
     static std::string BuildRootDirectory();
-    static std::string BuildVersionRootDirectory(const Core::VersionConfig& version);
-    static std::string BuildVersionResourceRootDirectory(const Core::VersionConfig& version);
+    /// <build root>/<version text> of a Core::VersionConfig (its
+    /// ToVersionString()). A template so that this folder, which the
+    /// configuration records read through, does not include them.
+    template <class VersionConfig>
+    static std::string BuildVersionRootDirectory(const VersionConfig& version) {
+        return CombinePath(BuildRootDirectory(), version.ToVersionString());
+    }
+    /// <build version root>/<resource text> (ToResourceString()).
+    template <class VersionConfig>
+    static std::string BuildVersionResourceRootDirectory(const VersionConfig& version) {
+        return CombinePath(BuildVersionRootDirectory(version), version.ToResourceString());
+    }
 
     /// MD5 of the UTF-8 bytes of the text as 32 lower-case hexadecimal digits.
     static std::string MD5(std::string_view source);
@@ -67,6 +75,10 @@ public:
     static void OpenGooglePlayStore();
     /// Does nothing (there is no such store on this platform).
     static void OpenAppStore();
+
+private:
+    /// FilePathUtils::Combine of two parts.
+    static std::string CombinePath(const std::string& a, const std::string& b);
 };
 
 } // namespace VornEngine

@@ -13,7 +13,7 @@ using LanguageId = Host::SystemLanguage;
 
 inline constexpr int LANGUAGE_ID_COUNT = Host::SYSTEM_LANGUAGE_COUNT;
 
-/// The language's name as written in folder names ("English", "ChineseSimplified").
-inline std::string LanguageIdName(LanguageId language) { return Host::SystemLanguageName(language); }
+// Host::ToString(LanguageId) gives the language's name as written in folder
+// names ("English", "ChineseSimplified").
 
 } // namespace VornEngine::Core

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Core/App/App.h"
+#include "Core/Config/AppSettings.h"
 #include "Core/Config/AppConfig.h"
-#include "Core/Table/BundleTextLoader.h"
+#include "Core/Res/BundleTextLoader.h"
 #include "Core/Utils/AppUtils.h"
 #include "Core/Utils/FilePathUtils.h"
 #include "Core/i18n/Localization.h"
@@ -40,7 +40,7 @@ std::vector<std::string> SplitAtLineFeeds(const std::string& text) {
 } // namespace
 
 std::string i18n::BundleNameOf(LanguageId language) {
-    std::string name = LanguageIdName(language);
+    std::string name = ToString(language);
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
     return "language/" + name;
@@ -71,7 +71,7 @@ void i18n::Initialize(const AppConfig& config) {
 void i18n::BuildModel(std::int32_t model) {
     if (modelDictonary.count(model)) return;
     std::string text;
-    if (App::runModel != AppRunModel::Develop) {
+    if (AppSettings::runModel != AppRunModel::Develop) {
         const std::string bundleName = BundleNameOf(s_language);
         const std::string assetName = std::to_string(model) + ".txt";
         // A failed attempt keeps nothing: the loader is unloaded and dropped, so
@@ -104,7 +104,7 @@ void i18n::BuildModel(std::int32_t model) {
         text = asset->text();
         s_lastFailure.clear();
     } else {
-        const std::string path = FilePathUtils::Combine(AppUtils::i18nDataDirectory(), LanguageIdName(s_language),
+        const std::string path = FilePathUtils::Combine(AppUtils::i18nDataDirectory(), ToString(s_language),
                                                         std::to_string(model) + ".txt");
         bool succeed = false;
         text = FilePathUtils::FileReadAllText(path, succeed);  // missing or unreadable: the empty text

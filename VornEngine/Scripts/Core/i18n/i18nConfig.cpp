@@ -7,10 +7,19 @@ HOST_TYPE_NAME(VornEngine::Core::i18nConfig, "VornEngine.Core.i18nConfig");
 
 namespace VornEngine::Core {
 
-void i18nConfig::FromJson(const nlohmann::json& object, const std::string& where) {
-    ConfigJson::ReadMember(object, "languages", languages, where);
+template <class Record, class Field>
+void i18nConfigFields(Record& r, Field&& field) {
+    field("languages", r.languages);
 }
 
-nlohmann::json i18nConfig::ToJson() const { return {{"languages", ConfigJson::WriteValue(languages)}}; }
+void i18nConfig::FromJson(const nlohmann::json& object, const std::string& where) {
+    i18nConfigFields(*this, ConfigJson::FieldReader{object, where});
+}
+
+nlohmann::json i18nConfig::ToJson() const {
+    ConfigJson::FieldWriter writer;
+    i18nConfigFields(*this, writer);
+    return std::move(writer.json);
+}
 
 } // namespace VornEngine::Core

@@ -1,1 +1,0 @@
-namespace TavikGame { int GameLibraryAnchor() { return 0; } }

@@ -1,1 +1,0 @@
-namespace TavikGame { int LuaGenerateAnchor() { return 0; } }

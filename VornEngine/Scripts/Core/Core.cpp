@@ -1,4 +1,0 @@
-// Anchor of the framework library.
-namespace VornEngine {
-const char* FrameworkName() { return "VornEngine"; }
-}

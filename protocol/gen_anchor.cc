@@ -1,1 +1,0 @@
-// Keeps the generated-code library non-empty before any schema exists.

@@ -1,1 +1,0 @@
-namespace TavikGame::PB { int ProtocolLibraryAnchor() { return 0; } }
