@@ -24,7 +24,7 @@
 #include "Core/WindowUI/UIWindow.h"
 #include "core/res/ResTestSupport.h"
 #include "host/lua/LuaState.h"
-#include "host/lua/LuaWindowPeer.h"
+#include "host/ui/LuaWindowPeer.h"
 #include "host/ui/UIPackage.h"
 #include "host/ui/UIRoot.h"
 #include "host/ui/UIToolkitSettings.h"

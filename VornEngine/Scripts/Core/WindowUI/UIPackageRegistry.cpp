@@ -1,6 +1,6 @@
 #include "Core/WindowUI/UIPackageRegistry.h"
 
-#include "Core/App/App.h"
+#include "Core/Config/AppSettings.h"
 #include "Core/Lua/Lua.h"
 #include "Core/Res/AssetBundleLoader.h"
 #include "host/Log.h"
@@ -89,7 +89,7 @@ void Package::ReleaseLoader() {
 void Package::Load() {
     isAsyncLoading = false;
     if (package()) return;
-    if (App::runModel != AppRunModel::Develop) {
+    if (AppSettings::runModel != AppRunModel::Develop) {
         ReleaseLoader();
         m_assetBundleLoader = Core::AssetBundleLoader::Allocate("ui/" + name, "", nullptr);
         if (!TakeToolkitPackage(m_assetBundleLoader->LoadSync())) Host::Debug::LogError(LOAD_ERROR + name);
@@ -124,7 +124,7 @@ void Package::LoadAsync(UIPackageLoadCallback callback) {
         EndAsyncLoad(true);
         return;
     }
-    if (App::runModel == AppRunModel::Develop) {
+    if (AppSettings::runModel == AppRunModel::Develop) {
         // No bundle in Develop: the load ends at once as the synchronous one does.
         Require(true);
         EndAsyncLoad(true);

@@ -9,7 +9,7 @@
 #include "host/Log.h"
 #include "host/Time.h"
 #include "host/TypeName.h"
-#include "host/lua/LuaWindowPeer.h"
+#include "host/ui/LuaWindowPeer.h"
 #include "host/ui/UIPackage.h"
 
 HOST_TYPE_NAME(VornEngine::WindowUI::UIWindow, "VornEngine.WindowUI.UIWindow");

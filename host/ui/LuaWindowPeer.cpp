@@ -1,4 +1,4 @@
-#include "host/lua/LuaWindowPeer.h"
+#include "host/ui/LuaWindowPeer.h"
 
 #include "host/Log.h"
 

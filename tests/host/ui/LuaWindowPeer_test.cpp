@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "host/lua/LuaState.h"
-#include "host/lua/LuaWindowPeer.h"
+#include "host/ui/LuaWindowPeer.h"
 #include "host/ui/UIRoot.h"
 #include "host/ui/UIToolkitSettings.h"
 #include "support/LogCapture.h"
