@@ -515,17 +515,6 @@ TEST_F(SocketClientTest, ReConnectTearsDownSilentlyAndConnectsAgain) {
 
 // ---- bounds on what the client holds for a server ----------------------------
 
-// Empty-body frames of command 7 with session ids first, first + 1, ...
-Bytes EmptyFrames(int first, std::size_t count) {
-    Bytes out;
-    out.reserve(count * 16);
-    for (std::size_t i = 0; i < count; ++i) {
-        const Bytes f = Frame(7, first + static_cast<int>(i), {});
-        out.insert(out.end(), f.begin(), f.end());
-    }
-    return out;
-}
-
 // The session ids of the Received events seen, in order, and whether they
 // count up from `first` without a gap.
 bool InOrderFrom(const std::vector<NetTest::SocketEventArgs>& seen, int first, std::size_t& received) {
@@ -551,7 +540,7 @@ TEST_F(SocketClientTest, AFrameRaisesAtMostTheBoundAndTheRestFollowInOrder) {
     BacklogLimitsScope limits(Limits(1 << 20));
     auto socket = Connected();
     const std::size_t total = 2 * SocketClient::MaxReceivedPerFrame + 1000;
-    ASSERT_TRUE(socket->InjectReceive(EmptyFrames(0, total)));  // all read and queued
+    ASSERT_TRUE(socket->InjectReceive(NetTest::Wire::EmptyFrames(7, 0, total)));  // all read and queued
     events.Clear();
     std::vector<std::size_t> perFrame;
     for (int f = 0; f < 4; ++f) {
@@ -565,7 +554,7 @@ TEST_F(SocketClientTest, AFrameRaisesAtMostTheBoundAndTheRestFollowInOrder) {
     EXPECT_TRUE(InOrderFrom(events.events(), 0, received));
     EXPECT_EQ(received, total);
     // An owner may take fewer.
-    ASSERT_TRUE(socket->InjectReceive(EmptyFrames(0, 10)));
+    ASSERT_TRUE(socket->InjectReceive(NetTest::Wire::EmptyFrames(7, 0, 10)));
     events.Clear();
     engine.Step(0.1f);
     client->Update(3);
@@ -577,7 +566,7 @@ TEST_F(SocketClientTest, AtTheLimitTheReceiveThreadStopsReadingUntilTheBacklogIs
     BacklogLimitsScope limits(Limits(1000));
     auto socket = Connected();
     constexpr std::size_t total = 5000;
-    socket->InjectReceive(EmptyFrames(0, total), false);
+    socket->InjectReceive(NetTest::Wire::EmptyFrames(7, 0, total), false);
     const auto& backlog = client->receiveBacklog();
     ASSERT_TRUE(NetTest::WaitUntil([&] { return backlog.paused(); }));
     // Stopped at the limit: beyond it at most the packs of one batch.
@@ -611,7 +600,7 @@ TEST_F(SocketClientTest, AtTheLimitTheReceiveThreadStopsReadingUntilTheBacklogIs
 TEST_F(SocketClientTest, ReadingPausedLongerThanAllowedEndsTheConnectionWithTheBacklogNamed) {
     BacklogLimitsScope limits(Limits(1000, 1.05f));
     auto socket = Connected();
-    socket->InjectReceive(EmptyFrames(0, 5000), false);
+    socket->InjectReceive(NetTest::Wire::EmptyFrames(7, 0, 5000), false);
     ASSERT_TRUE(NetTest::WaitUntil([&] { return client->receiveBacklog().paused(); }));
     events.Clear();
     int frames = 0;

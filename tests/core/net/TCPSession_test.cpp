@@ -104,12 +104,7 @@ TEST_F(TCPSessionTest, TenPacksOfOneReadReachTheirListenersOverTenFrames) {
 TEST_F(TCPSessionTest, AFloodWaitsInTheClientAndADisconnectIsHeardBehindAtMostTheQueuedPacks) {
     auto socket = ConnectSession();
     TCPSessionService::AddListener(500, seen.PackListener());
-    Bytes bytes;
-    for (int i = 0; i < 5000; ++i) {
-        const Bytes f = Frame(500, i, {});
-        bytes.insert(bytes.end(), f.begin(), f.end());
-    }
-    ASSERT_TRUE(socket->InjectReceive(bytes));
+    ASSERT_TRUE(socket->InjectReceive(NetTest::Wire::EmptyFrames(500, 0, 5000)));
     for (int i = 0; i < 3; ++i) engine.Step(frameTime);
     auto* session = TCPSession::Instance();
     EXPECT_EQ(seen.entries.size(), 3u);

@@ -73,6 +73,17 @@ inline std::vector<std::uint8_t> Frame(std::int32_t cmd, std::int32_t sid, const
     return out;
 }
 
+/// `count` empty-body frames of `cmd`, with session ids from `firstSid` on.
+inline std::vector<std::uint8_t> EmptyFrames(std::int32_t cmd, std::int32_t firstSid, std::size_t count) {
+    std::vector<std::uint8_t> out;
+    out.reserve(count * 16);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::vector<std::uint8_t> f = Frame(cmd, firstSid + static_cast<std::int32_t>(i), {});
+        out.insert(out.end(), f.begin(), f.end());
+    }
+    return out;
+}
+
 inline std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 } // namespace Wire
