@@ -562,6 +562,28 @@ TEST_F(SocketClientTest, AFrameRaisesAtMostTheBoundAndTheRestFollowInOrder) {
     EXPECT_EQ(client->receiveBacklog().packs(), 7u);
 }
 
+TEST_F(SocketClientTest, AReceiveFailureWaitsForEveryPackBeforeIt) {
+    auto socket = Connected();
+    Bytes bytes = NetTest::Wire::EmptyFrames(7, 0, 10);
+    const Bytes bad = NetTest::Wire::Header(8, "TVKG", 1, 1);
+    bytes.insert(bytes.end(), bad.begin(), bad.end());
+    socket->InjectReceive(bytes, false);
+    ASSERT_TRUE(NetTest::WaitUntil([&] { return client->isFailing(); }));
+    EXPECT_EQ(client->Send(PackOfFrameSize(1, 16)), -1);  // failing: as when not connected
+    events.Clear();
+    for (int f = 0; f < 12; ++f) {
+        engine.Step(0.1f);
+        client->Update(1);  // a slow owner
+    }
+    const auto seen = events.events();
+    ASSERT_EQ(seen.size(), 11u);
+    std::size_t received = 0;
+    EXPECT_TRUE(InOrderFrom(seen, 0, received));
+    EXPECT_EQ(received, 10u);
+    EXPECT_EQ(seen.back().socketState, SocketState::Disconnected);
+    EXPECT_EQ(seen.back().exception, SocketException::Receive);
+}
+
 TEST_F(SocketClientTest, AtTheLimitTheReceiveThreadStopsReadingUntilTheBacklogIsBelowHalf) {
     BacklogLimitsScope limits(Limits(1000));
     auto socket = Connected();
