@@ -17,6 +17,11 @@
 // the client's receive thread over its whole run) is printed as well: bytes
 // per processor second, which other load hardly moves.
 //
+// The client's bound on received packs not yet taken over is lifted here:
+// the main thread of a loaded machine falls behind by more than 100,000
+// packs now and then, and the receive thread would then wait for it, by
+// design; this measures the receive path, not that policy.
+//
 // Usage: bench_socket_receive [--quick] [--verbose]
 //   --quick: a tenth of the frames; --verbose: every run's times as well
 #include <arpa/inet.h>
@@ -217,6 +222,10 @@ ClientTimes Client(Sender& sender, std::size_t frames) {
 int main(int argc, char** argv) {
     Host::Debug::SetStderrEnabled(false);
     Host::Net::Transport::Set(nullptr);
+    VornEngine::Core::SocketClient::BacklogLimits limits = VornEngine::Core::SocketClient::GetBacklogLimits();
+    limits.receivePacks = std::size_t{1} << 32;
+    limits.receiveBytes = std::size_t{1} << 40;
+    VornEngine::Core::SocketClient::SetBacklogLimits(limits);
     bool quick = false;
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {

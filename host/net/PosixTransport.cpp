@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@ std::string ErrorText(int error) { return std::strerror(error); }
 struct SocketState {
     int fd = -1;
     int wake = -1;  // eventfd: cancels a pending connect
+    std::atomic<std::int32_t> sendTimeoutMs{0};
     std::atomic<bool> connected{false};
     std::atomic<bool> shutdown{false};
 
@@ -125,6 +127,10 @@ std::string SendAll(SocketState& state, const std::vector<std::uint8_t>& bytes, 
             if (errno == EINTR) continue;
             const int error = errno;
             state.connected.store(false, std::memory_order_release);
+            // SO_SNDTIMEO ran out without a byte taken.
+            if (error == EAGAIN || error == EWOULDBLOCK)
+                return "send timed out: no byte was taken for " +
+                       std::to_string(state.sendTimeoutMs.load(std::memory_order_acquire)) + " ms";
             return ErrorText(error);
         }
         offset += static_cast<std::size_t>(n);
@@ -150,6 +156,16 @@ public:
         const int value = enabled ? 1 : 0;
         if (::setsockopt(m_state->fd, IPPROTO_TCP, TCP_NODELAY, &value, sizeof value) != 0)
             throw SocketFailure("TCP_NODELAY: " + ErrorText(errno));
+    }
+
+    void SetSendTimeout(std::int32_t milliseconds) override {
+        const std::int32_t ms = milliseconds > 0 ? milliseconds : 0;
+        timeval value{};
+        value.tv_sec = ms / 1000;
+        value.tv_usec = (ms % 1000) * 1000;
+        if (::setsockopt(m_state->fd, SOL_SOCKET, SO_SNDTIMEO, &value, sizeof value) != 0)
+            throw SocketFailure("SO_SNDTIMEO: " + ErrorText(errno));
+        m_state->sendTimeoutMs.store(ms, std::memory_order_release);
     }
 
     void ConnectAsync(const IPEndPoint& endpoint, SocketCompletion done) override {

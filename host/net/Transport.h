@@ -47,6 +47,11 @@ public:
     virtual AddressFamily family() const = 0;
     /// TCP no-delay on or off. Throws SocketFailure when refused.
     virtual void SetNoDelay(bool enabled) = 0;
+    /// The send time-out: a send that cannot hand a single byte to the
+    /// network layer for this long (the peer does not read and the buffers
+    /// are full) fails with a text that says so. 0 or less: none. Throws
+    /// SocketFailure when refused.
+    virtual void SetSendTimeout(std::int32_t milliseconds) = 0;
     /// Starts connecting (once per socket; a second call throws SocketFailure).
     /// `done` runs on a worker thread with the outcome; Shutdown or Close
     /// cancel a pending attempt, which then completes with an error.

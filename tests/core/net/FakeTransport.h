@@ -48,6 +48,10 @@ public:
         std::lock_guard lock(m_mutex);
         return m_noDelay;
     }
+    std::int32_t sendTimeout() const {
+        std::lock_guard lock(m_mutex);
+        return m_sendTimeout;
+    }
     bool shutdownCalled() const {
         std::lock_guard lock(m_mutex);
         return m_shutdown;
@@ -142,6 +146,10 @@ public:
         std::lock_guard lock(m_mutex);
         m_noDelay = enabled;
     }
+    void SetSendTimeout(std::int32_t milliseconds) override {
+        std::lock_guard lock(m_mutex);
+        m_sendTimeout = milliseconds;
+    }
     void ConnectAsync(const IPEndPoint& endpoint, SocketCompletion done) override {
         std::lock_guard lock(m_mutex);
         if (m_connectDone) throw Host::Net::SocketFailure("connect already started on this socket");
@@ -227,6 +235,7 @@ private:
     std::optional<IPEndPoint> m_endpoint;
     SocketCompletion m_connectDone;
     bool m_noDelay = false;
+    std::int32_t m_sendTimeout = 0;
     bool m_connected = false;
     bool m_shutdown = false;
     bool m_closed = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Core/Log/Logger.h"
+#include "Core/Net/SocketClient.h"
 #include "Core/Net/SocketEventArgs.h"
 #include "host/Log.h"
 #include "host/scene/Engine.h"
@@ -34,6 +35,32 @@ private:
     bool m_was;
     bool m_hostWas;
 };
+
+/// Bounds of the socket client for the scope of a test (connections started
+/// in it); the defaults come back afterwards.
+class BacklogLimitsScope {
+public:
+    explicit BacklogLimitsScope(const VornEngine::Core::SocketClient::BacklogLimits& limits)
+        : m_was(VornEngine::Core::SocketClient::GetBacklogLimits()) {
+        VornEngine::Core::SocketClient::SetBacklogLimits(limits);
+    }
+    ~BacklogLimitsScope() { VornEngine::Core::SocketClient::SetBacklogLimits(m_was); }
+    BacklogLimitsScope(const BacklogLimitsScope&) = delete;
+    BacklogLimitsScope& operator=(const BacklogLimitsScope&) = delete;
+
+private:
+    VornEngine::Core::SocketClient::BacklogLimits m_was;
+};
+
+/// Waits, in real time up to `limit`, until done() holds.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
 
 using VornEngine::Core::SocketEventArgs;
 using VornEngine::Core::SocketException;

@@ -369,6 +369,192 @@ TEST_F(SessionLoopbackConcurrency, IPv6LoopbackConnectsByAddressAndByName) {
     EXPECT_EQ(std::count(logs.begin(), logs.end(), line), 2);
 }
 
+// ---- a hostile or runaway server -------------------------------------------
+
+// Frames `first` .. `first + count - 1` of a flood: command 301, the frame's
+// number as session id and in an 8-byte body.
+Bytes FloodFrames(std::uint64_t first, std::size_t count) {
+    Bytes out;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t n = first + i;
+        Bytes body(8);
+        for (int k = 0; k < 8; ++k) body[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(n >> (8 * k));
+        const Bytes f = Frame(301, static_cast<std::int32_t>(n), body);
+        out.insert(out.end(), f.begin(), f.end());
+    }
+    return out;
+}
+
+// Whether the packs are flood frames 0, 1, 2, ... with their bodies intact.
+bool FloodInOrder(const std::vector<SocketPackPtr>& packs) {
+    for (std::size_t i = 0; i < packs.size(); ++i) {
+        if (packs[i]->sessionId != static_cast<std::int32_t>(i) || packs[i]->data()->size() != 8) return false;
+        for (int k = 0; k < 8; ++k)
+            if ((*packs[i]->data())[static_cast<std::size_t>(k)] != static_cast<std::uint8_t>(i >> (8 * k))) return false;
+    }
+    return true;
+}
+
+constexpr std::size_t FLOOD_CHUNK = 100;  // frames per write of the server
+
+struct FloodCase {
+    const char* name;
+    std::size_t frames;
+    std::size_t limitPacks;
+    std::size_t limitBytes;
+    bool pauses;  // whether the receive thread must have stopped reading
+};
+
+class SessionFloodConcurrency : public SessionLoopbackConcurrency, public ::testing::WithParamInterface<FloodCase> {};
+
+TEST_P(SessionFloodConcurrency, ArrivesIntactInOrderOnePerFrameWithTheBacklogBounded) {
+    VornEngine::Core::SocketClient::BacklogLimits bounds;
+    bounds.receivePacks = GetParam().limitPacks;
+    bounds.receiveBytes = GetParam().limitBytes;
+    bounds.receivePausedSeconds = 1e6f;
+    NetTest::BacklogLimitsScope limits(bounds);
+    FakeGameServer server;
+    Listen(301);
+    ASSERT_TRUE(ConnectTo(server));
+    auto* client = TCPSession::Instance()->client();
+    std::size_t raised = 0;  // Received events the client raised in the current frame
+    client->AddEventCallback([&](const NetTest::SocketEventArgs& args) {
+        if (args.socketState == NetTest::SocketState::Received) ++raised;
+    });
+    const std::size_t frames = GetParam().frames;
+    ASSERT_TRUE(server.StartFlood([](std::uint64_t i) { return FloodFrames(i * FLOOD_CHUNK, FLOOD_CHUNK); },
+                                  frames / FLOOD_CHUNK));
+    // The first frame finds far more waiting than the session takes in: the
+    // whole burst, or as much as the limit lets in.
+    if (GetParam().pauses) {
+        ASSERT_TRUE(NetTest::WaitUntil([&] { return client->receiveBacklog().paused(); }));
+    } else {
+        ASSERT_TRUE(NetTest::WaitUntil([&] { return client->framesReceived() == frames; }));
+    }
+    std::size_t most = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (packs.size() < frames && std::chrono::steady_clock::now() < deadline) {
+        raised = 0;
+        const std::size_t before = packs.size();
+        engine->Step(dt);
+        most = std::max(most, raised);
+        if (packs.size() == before) std::this_thread::yield();
+    }
+    ASSERT_EQ(packs.size(), frames);
+    EXPECT_TRUE(FloodInOrder(packs));
+    for (std::size_t i = 1; i < deliveryFrames.size(); ++i) ASSERT_GT(deliveryFrames[i], deliveryFrames[i - 1]);
+    // No frame moved more packs than the session keeps queued.
+    EXPECT_EQ(most, TCPSession::MaxQueuedReceived);
+    // Past the limits by less than what the reads since the last look made.
+    using VornEngine::Core::PackBatch;
+    const std::size_t twoBatches = 2 * (PackBatch::BODY_BYTES + 1024 + PackBatch::MAX_PACKS * sizeof(VornEngine::Core::SocketPack));
+    const auto& backlog = client->receiveBacklog();
+    EXPECT_LE(backlog.peakPacks(), bounds.receivePacks + PackBatch::MAX_PACKS);
+    EXPECT_LE(backlog.peakBytes(), bounds.receiveBytes + twoBatches);
+    EXPECT_EQ(backlog.pauses() > 0, GetParam().pauses) << backlog.pauses();
+    EXPECT_EQ(disconnected, 0);
+    EXPECT_TRUE(TCPSession::isConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SessionFloodConcurrency,
+                         ::testing::Values(FloodCase{"JustBelowTheLimit", 1900, 2000, 64 << 20, false},
+                                           FloodCase{"TenTimesTheLimit", 20000, 2000, 64 << 20, true},
+                                           FloodCase{"FarAboveTheByteLimit", 20000, 100000, 256 << 10, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionLoopbackConcurrency, AFloodThatNeverStopsEndsInOneDisconnectedNamingTheBacklog) {
+    VornEngine::Core::SocketClient::BacklogLimits bounds;
+    bounds.receivePacks = 1000;
+    bounds.receivePausedSeconds = 2.0f;
+    NetTest::BacklogLimitsScope limits(bounds);
+    FakeGameServer server;
+    Listen(301);
+    ASSERT_TRUE(ConnectTo(server));
+    NetTest::EventRecorder seen;
+    TCPSession::Instance()->client()->AddEventCallback(seen.Sink());
+    ASSERT_TRUE(server.StartFlood([](std::uint64_t i) { return FloodFrames(i * FLOOD_CHUNK, FLOOD_CHUNK); }));
+    ASSERT_TRUE(Step([&] { return disconnected == 1; }));
+    Settle();
+    EXPECT_EQ(disconnected, 1);
+    EXPECT_EQ(order.back(), "disconnected");
+    EXPECT_FALSE(packs.empty());
+    EXPECT_TRUE(FloodInOrder(packs));
+    ASSERT_EQ(seen.Count(NetTest::SocketState::Disconnected), 1u);
+    const NetTest::SocketEventArgs end = seen.events().back();
+    EXPECT_EQ(end.socketState, NetTest::SocketState::Disconnected);
+    EXPECT_EQ(end.exception, NetTest::SocketException::Receive);
+    EXPECT_NE(end.error.find("receive backlog"), std::string::npos) << end.error;
+    EXPECT_FALSE(TCPSession::isConnected());
+    EXPECT_FALSE(TCPSession::Instance()->client()->hasReceiveThread());
+    // The server's writes fail once the client has gone.
+    EXPECT_TRUE(NetTest::WaitUntil([&] { return server.floodFailed(); }));
+}
+
+struct SendStall {
+    const char* name;
+    std::size_t sendBytes;
+    std::int32_t timeoutMilliseconds;
+    const char* text;  // what the failure's text begins with
+};
+
+class SessionSendStallConcurrency : public SessionLoopbackConcurrency, public ::testing::WithParamInterface<SendStall> {};
+
+TEST_P(SessionSendStallConcurrency, AServerThatNeverReadsEndsInOneDisconnectedNamingWhichBound) {
+    VornEngine::Core::SocketClient::BacklogLimits bounds;
+    bounds.sendBytes = GetParam().sendBytes;
+    bounds.sendTimeoutMilliseconds = GetParam().timeoutMilliseconds;
+    NetTest::BacklogLimitsScope limits(bounds);
+    FakeGameServer::Options options;
+    options.read = false;
+    FakeGameServer server(options);
+    ASSERT_TRUE(ConnectTo(server));
+    auto* client = TCPSession::Instance()->client();
+    NetTest::EventRecorder seen;
+    client->AddEventCallback(seen.Sink());
+    dt = 0.25f;  // a batch may start every frame
+    int sent = 0;
+    bool refusedWhileConnected = false;
+    bool sentAfterRefusal = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (disconnected == 0 && std::chrono::steady_clock::now() < deadline) {
+        // 1 MiB frames, until far more waits than the kernel's buffers hold.
+        if (client->sendBacklogBytes() < (32u << 20)) {
+            const bool connected = TCPSession::isConnected();
+            auto pack = VornEngine::Core::SocketPackFactory::CreateWriter(9);
+            pack->WriteBytes(Bytes(1 << 20, 0x5A), false);
+            const int sid = TCPSession::Send(pack);
+            if (sid != -1) {
+                ++sent;
+                sentAfterRefusal = sentAfterRefusal || refusedWhileConnected;
+            } else if (connected) {
+                refusedWhileConnected = true;
+            }
+        }
+        engine->Step(dt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(disconnected, 1);
+    Settle(5);
+    EXPECT_EQ(disconnected, 1);
+    ASSERT_EQ(seen.Count(NetTest::SocketState::Disconnected), 1u);
+    const NetTest::SocketEventArgs end = seen.events().back();
+    EXPECT_EQ(end.exception, NetTest::SocketException::Send);
+    EXPECT_EQ(end.error.rfind(GetParam().text, 0), 0u) << end.error;
+    // Nothing was recorded or shown for a refused frame, and nothing was
+    // taken after a refusal.
+    EXPECT_FALSE(sentAfterRefusal);
+    EXPECT_EQ(std::count(overlay.calls.begin(), overlay.calls.end(), "show 9"), sent);
+    EXPECT_EQ(TCPSession::Send(9), -1);
+    EXPECT_EQ(client->sendBacklogBytes(), 0u);
+    EXPECT_EQ(client->queuedFrameCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SessionSendStallConcurrency,
+    ::testing::Values(SendStall{"TheSendTimesOut", std::size_t{1} << 30, 300, "send timed out: no byte was taken for 300 ms"},
+                      SendStall{"TheBacklogFills", std::size_t{2} << 20, 30000, "send backlog full: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Pacing as the server sees it, on the engine's real clock.
 TEST(SessionPacingLoopbackConcurrency, TheServerSeesBurstsOfAtMost15360BytesAnIntervalApart) {
     NetTest::LogSwitchScope logSwitch;

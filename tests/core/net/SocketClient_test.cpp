@@ -21,6 +21,7 @@
 
 namespace {
 
+using NetTest::BacklogLimitsScope;
 using NetTest::EventRecorder;
 using NetTest::FakeSocket;
 using NetTest::FakeTransport;
@@ -112,6 +113,32 @@ TEST_F(SocketClientTest, TwoHundredFramesLeave153ThenTheRestOneIntervalLater) {
     const Bytes second = socket->batch(1);
     EXPECT_EQ(NetTest::Wire::GetLe32(second.data() + 8), 1153u);
 }
+
+// A batch stops only when the next frame would exceed 15360 bytes: one that
+// ends exactly on the limit still goes in it.
+struct BoundaryCase {
+    const char* name;
+    std::size_t last;                  // the frame behind 152 frames of 100 bytes
+    std::vector<std::size_t> batches;  // the writes, in bytes
+};
+
+class SocketClientBatchBoundary : public SocketClientTest, public ::testing::WithParamInterface<BoundaryCase> {};
+
+TEST_P(SocketClientBatchBoundary, TakesTheFrameThatEndsOnTheLimit) {
+    auto socket = Connected();
+    for (int i = 0; i < 152; ++i) ASSERT_GT(client->Send(PackOfFrameSize(100 + i, 100)), 0);
+    ASSERT_GT(client->Send(PackOfFrameSize(7, GetParam().last)), 0);
+    for (int f = 0; f < 5; ++f) Tick();
+    ASSERT_EQ(socket->batchCount(), GetParam().batches.size());
+    for (std::size_t i = 0; i < GetParam().batches.size(); ++i) EXPECT_EQ(socket->batch(i).size(), GetParam().batches[i]);
+    const Bytes first = socket->batch(0);
+    EXPECT_EQ(NetTest::Wire::GetLe32(first.data() + 151 * 100 + 8), 251u);  // the 152nd frame, whole
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SocketClientBatchBoundary,
+                         ::testing::Values(BoundaryCase{"EndsOnTheLimit", 160, {15360}},
+                                           BoundaryCase{"OneByteBeyond", 161, {15200, 161}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SocketClientTest, AFrameLargerThanTheLimitGoesAloneAndFirst) {
     auto socket = Connected();
@@ -266,6 +293,9 @@ TEST_F(SocketClientTest, TheBudgetIsFifteenSecondsOfFrameTime) {
     EXPECT_EQ(events.events()[0].exception, SocketException::Timeout);
     EXPECT_EQ(events.events()[0].error, "");
     EXPECT_FALSE(client->isConnecting());
+    // A warning like every other failure, with the address and the time waited.
+    EXPECT_EQ(log.Warnings(),
+              (std::vector<std::string>{"[SocketClient] socket Timeout failure: no connection to 127.0.0.1:4000 after 15.0 s"}));
 }
 
 TEST_F(SocketClientTest, ATimedOutAttemptIsClosedAndItsLateCompletionIgnored) {
@@ -481,6 +511,199 @@ TEST_F(SocketClientTest, ReConnectTearsDownSilentlyAndConnectsAgain) {
     EXPECT_TRUE(first->closed());
     EXPECT_EQ(transport->socketCount(), 2u);
     EXPECT_TRUE(client->isConnecting());
+}
+
+// ---- bounds on what the client holds for a server ----------------------------
+
+// The session ids of the Received events seen, in order, and whether they
+// count up from `first` without a gap.
+bool InOrderFrom(const std::vector<NetTest::SocketEventArgs>& seen, int first, std::size_t& received) {
+    received = 0;
+    for (const auto& e : seen) {
+        if (e.socketState != SocketState::Received) continue;
+        if (e.socketPack->sessionId != first + static_cast<int>(received)) return false;
+        ++received;
+    }
+    return true;
+}
+
+SocketClient::BacklogLimits Limits(std::size_t packs, float pausedSeconds = 1000.0f, std::size_t sendBytes = 1 << 24) {
+    SocketClient::BacklogLimits limits;
+    limits.receivePacks = packs;
+    limits.receiveBytes = std::size_t{1} << 30;
+    limits.receivePausedSeconds = pausedSeconds;
+    limits.sendBytes = sendBytes;
+    return limits;
+}
+
+TEST_F(SocketClientTest, AFrameRaisesAtMostTheBoundAndTheRestFollowInOrder) {
+    BacklogLimitsScope limits(Limits(1 << 20));
+    auto socket = Connected();
+    const std::size_t total = 2 * SocketClient::MaxReceivedPerFrame + 1000;
+    ASSERT_TRUE(socket->InjectReceive(NetTest::Wire::EmptyFrames(7, 0, total)));  // all read and queued
+    events.Clear();
+    std::vector<std::size_t> perFrame;
+    for (int f = 0; f < 4; ++f) {
+        const std::size_t before = events.Count(SocketState::Received);
+        Tick();
+        perFrame.push_back(events.Count(SocketState::Received) - before);
+    }
+    EXPECT_EQ(perFrame, (std::vector<std::size_t>{SocketClient::MaxReceivedPerFrame, SocketClient::MaxReceivedPerFrame,
+                                                  1000, 0}));
+    std::size_t received = 0;
+    EXPECT_TRUE(InOrderFrom(events.events(), 0, received));
+    EXPECT_EQ(received, total);
+    // An owner may take fewer.
+    ASSERT_TRUE(socket->InjectReceive(NetTest::Wire::EmptyFrames(7, 0, 10)));
+    events.Clear();
+    engine.Step(0.1f);
+    client->Update(3);
+    EXPECT_EQ(events.Count(SocketState::Received), 3u);
+    EXPECT_EQ(client->receiveBacklog().packs(), 7u);
+}
+
+TEST_F(SocketClientTest, AReceiveFailureWaitsForEveryPackBeforeIt) {
+    auto socket = Connected();
+    Bytes bytes = NetTest::Wire::EmptyFrames(7, 0, 10);
+    const Bytes bad = NetTest::Wire::Header(8, "TVKG", 1, 1);
+    bytes.insert(bytes.end(), bad.begin(), bad.end());
+    socket->InjectReceive(bytes, false);
+    ASSERT_TRUE(NetTest::WaitUntil([&] { return client->isFailing(); }));
+    EXPECT_EQ(client->Send(PackOfFrameSize(1, 16)), -1);  // failing: as when not connected
+    events.Clear();
+    for (int f = 0; f < 12; ++f) {
+        engine.Step(0.1f);
+        client->Update(1);  // a slow owner
+    }
+    const auto seen = events.events();
+    ASSERT_EQ(seen.size(), 11u);
+    std::size_t received = 0;
+    EXPECT_TRUE(InOrderFrom(seen, 0, received));
+    EXPECT_EQ(received, 10u);
+    EXPECT_EQ(seen.back().socketState, SocketState::Disconnected);
+    EXPECT_EQ(seen.back().exception, SocketException::Receive);
+}
+
+TEST_F(SocketClientTest, AtTheLimitTheReceiveThreadStopsReadingUntilTheBacklogIsBelowHalf) {
+    BacklogLimitsScope limits(Limits(1000));
+    auto socket = Connected();
+    constexpr std::size_t total = 5000;
+    socket->InjectReceive(NetTest::Wire::EmptyFrames(7, 0, total), false);
+    const auto& backlog = client->receiveBacklog();
+    ASSERT_TRUE(NetTest::WaitUntil([&] { return backlog.paused(); }));
+    // Stopped at the limit: beyond it at most the packs of one batch.
+    constexpr std::size_t oneBatch = VornEngine::Core::PackBatch::MAX_PACKS;
+    EXPECT_GE(backlog.packs(), 1000u);
+    EXPECT_LE(backlog.packs(), 1000u + oneBatch);
+    // A slow owner, one pack a frame: the thread reads on below half the
+    // limit and stops again at it, until everything has come.
+    events.Clear();
+    std::size_t most = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (events.Count(SocketState::Received) < total && std::chrono::steady_clock::now() < deadline) {
+        const std::size_t before = events.Count(SocketState::Received);
+        engine.Step(0.02f);
+        client->Update(1);
+        const std::size_t raised = events.Count(SocketState::Received) - before;
+        most = std::max(most, raised);
+        if (raised == 0) std::this_thread::yield();
+    }
+    std::size_t received = 0;
+    EXPECT_TRUE(InOrderFrom(events.events(), 0, received));
+    EXPECT_EQ(received, total);
+    EXPECT_EQ(most, 1u);
+    EXPECT_EQ(events.Count(SocketState::Disconnected), 0u);
+    EXPECT_GE(backlog.pauses(), 2u);
+    EXPECT_LE(backlog.peakPacks(), 1000u + oneBatch);
+    EXPECT_EQ(backlog.packs(), 0u);
+    EXPECT_TRUE(client->isConnected());
+}
+
+TEST_F(SocketClientTest, ReadingPausedLongerThanAllowedEndsTheConnectionWithTheBacklogNamed) {
+    BacklogLimitsScope limits(Limits(1000, 1.05f));
+    auto socket = Connected();
+    socket->InjectReceive(NetTest::Wire::EmptyFrames(7, 0, 5000), false);
+    ASSERT_TRUE(NetTest::WaitUntil([&] { return client->receiveBacklog().paused(); }));
+    events.Clear();
+    int frames = 0;
+    while (events.Count(SocketState::Disconnected) == 0 && frames < 100) {
+        engine.Step(0.1f);
+        client->Update(1);
+        ++frames;
+    }
+    // Eleven frames of 0.1 s: past 1.05 s of paused reading.
+    EXPECT_EQ(frames, 11);
+    const auto seen = events.events();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().socketState, SocketState::Disconnected);
+    EXPECT_EQ(seen.back().exception, SocketException::Receive);
+    EXPECT_NE(seen.back().error.find("receive backlog"), std::string::npos) << seen.back().error;
+    EXPECT_NE(seen.back().error.find("paused for 1.1 s"), std::string::npos) << seen.back().error;
+    std::size_t received = 0;
+    EXPECT_TRUE(InOrderFrom(seen, 0, received));
+    EXPECT_EQ(received, 11u);  // one a frame before it; the rest are dropped
+    EXPECT_EQ(client->receiveBacklog().packs(), 0u);
+    EXPECT_FALSE(client->hasReceiveThread());
+    EXPECT_TRUE(socket->closed());
+    for (int i = 0; i < 3; ++i) Tick();
+    EXPECT_EQ(events.events().size(), seen.size());
+}
+
+TEST_F(SocketClientTest, FramesNotWrittenPastTheSendLimitEndTheConnection) {
+    SocketClient::BacklogLimits bounds = Limits(1000, 1000.0f, 1000);
+    bounds.sendTimeoutMilliseconds = 1234;
+    BacklogLimitsScope limits(bounds);
+    auto socket = Connected();
+    EXPECT_EQ(socket->sendTimeout(), 1234);
+    const int first = client->Send(PackOfFrameSize(1, 600));
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(client->sendBacklogBytes(), 600u);
+    Tick();  // handed to the socket, not written yet
+    ASSERT_EQ(socket->batchCount(), 1u);
+    EXPECT_EQ(client->sendBacklogBytes(), 600u);
+    const int second = client->Send(PackOfFrameSize(2, 400));  // at the limit, not past it
+    ASSERT_GT(second, 0);
+    events.Clear();
+    EXPECT_EQ(client->Send(PackOfFrameSize(3, 16)), -1);  // past it: refused
+    EXPECT_TRUE(client->isFailing());
+    EXPECT_EQ(client->Send(PackOfFrameSize(4, 16)), -1);  // failing: as when not connected
+    EXPECT_EQ(client->queuedFrameCount(), 1u);
+    EXPECT_TRUE(events.events().empty());  // reported by the next step
+    Tick();
+    ASSERT_EQ(events.events().size(), 1u);
+    EXPECT_EQ(events.events()[0].socketState, SocketState::Disconnected);
+    EXPECT_EQ(events.events()[0].exception, SocketException::Send);
+    EXPECT_EQ(events.events()[0].error,
+              "send backlog full: 1000 bytes are not written to the socket yet, and a frame of 16 bytes would pass "
+              "the limit of 1000");
+    EXPECT_EQ(client->queuedFrameCount(), 0u);  // unsent frames go with the connection
+    EXPECT_EQ(client->sendBacklogBytes(), 0u);
+    EXPECT_TRUE(socket->closed());
+    EXPECT_EQ(socket->batchCount(), 1u);
+    // The refused frames took no session id.
+    ASSERT_TRUE(Connected());
+    EXPECT_EQ(client->Send(PackOfFrameSize(5, 16)), VornEngine::Core::SocketPackHeader::NextSessionId(second));
+}
+
+TEST_F(SocketClientTest, WrittenBatchesLeaveTheSendBacklogAndAFrameAloneGoesWhateverItsSize) {
+    BacklogLimitsScope limits(Limits(1000, 1000.0f, 1000));
+    auto socket = Connected();
+    ASSERT_GT(client->Send(PackOfFrameSize(1, 5000)), 0);  // nothing waits: it goes
+    Tick();
+    socket->CompleteSend(0);
+    EXPECT_EQ(client->sendBacklogBytes(), 0u);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_GT(client->Send(PackOfFrameSize(2, 600)), 0);
+        ASSERT_GT(client->Send(PackOfFrameSize(3, 400)), 0);
+        Tick();
+        Tick();
+        ASSERT_EQ(socket->batchCount(), 2u + static_cast<std::size_t>(round));
+        std::thread pool([&] { socket->CompleteSend(1 + static_cast<std::size_t>(round)); });
+        pool.join();
+        EXPECT_EQ(client->sendBacklogBytes(), 0u);
+    }
+    EXPECT_EQ(events.Count(SocketState::Disconnected), 0u);
+    EXPECT_EQ(events.Count(SocketState::Send), 7u);
 }
 
 } // namespace

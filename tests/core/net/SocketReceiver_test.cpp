@@ -1,12 +1,15 @@
-// Frame reassembly: how bytes arriving in any split become packs, the buffer
-// growth rule, and the refusal of lengths that cannot delimit a frame.
+// Frame reassembly the way the receive thread does it: how bytes arriving in
+// any split become packs, the buffer growth rule, the refusal of lengths
+// that cannot delimit a frame, and what a waiting batch keeps alive.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 #include <random>
+#include <stdexcept>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "Core/Net/ByteCache.h"
@@ -15,103 +18,101 @@
 
 namespace {
 
+using NetTest::Wire::Frame;
+using NetTest::Wire::Header;
 using VornEngine::Core::ByteCache;
 using VornEngine::Core::Bytes;
+using VornEngine::Core::PackBatch;
 using VornEngine::Core::SocketPackPtr;
 using VornEngine::Core::SocketReceiveError;
 using VornEngine::Core::SocketReceiver;
-using NetTest::Wire::Frame;
-using NetTest::Wire::Header;
 
-std::vector<SocketPackPtr> Drain(SocketReceiver& receiver) {
-    std::vector<SocketPackPtr> out;
-    while (SocketPackPtr pack = receiver.TryGetPack()) out.push_back(pack);
+// The receive thread's calls (see SocketClient's receive loop), for the
+// tests: a read goes where PrepareRead points and the closed batches come
+// out after it (TakeReadyBatch); before a read that would wait, everything
+// complete comes out (TakeBatch).
+class ThreadReads {
+public:
+    explicit ThreadReads(SocketReceiver& receiver) : m_receiver(receiver) {}
+
+    /// Reads of at most `size` bytes each, until the bytes are used up.
+    ThreadReads& Read(const std::uint8_t* bytes, std::size_t count, std::int32_t size = 4096) {
+        for (std::size_t at = 0; at < count;) {
+            const auto n = static_cast<std::int32_t>(std::min<std::size_t>(count - at, static_cast<std::size_t>(size)));
+            std::memcpy(m_receiver.PrepareRead(n), bytes + at, static_cast<std::size_t>(n));
+            m_receiver.CommitWrite(n);
+            at += static_cast<std::size_t>(n);
+            while (auto batch = m_receiver.TakeReadyBatch()) Keep(batch);
+        }
+        return *this;
+    }
+    ThreadReads& Read(const Bytes& bytes, std::int32_t size = 4096) { return Read(bytes.data(), bytes.size(), size); }
+    /// The socket has nothing more for now.
+    ThreadReads& Wait() {
+        while (auto batch = m_receiver.TakeBatch()) Keep(batch);
+        return *this;
+    }
+
+    std::vector<SocketPackPtr> packs;
+    std::size_t batches = 0;
+
+private:
+    void Keep(const std::shared_ptr<PackBatch>& batch) {
+        ASSERT_GE(batch->size(), 1u);
+        ASSERT_LE(batch->size(), PackBatch::MAX_PACKS);
+        ++batches;
+        for (std::size_t i = 0; i < batch->size(); ++i) packs.push_back(PackBatch::Share(batch, i));
+    }
+
+    SocketReceiver& m_receiver;
+};
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
-}
-
-void Push(SocketReceiver& receiver, const Bytes& bytes) {
-    receiver.Push(bytes.data(), static_cast<std::int32_t>(bytes.size()));
 }
 
 TEST(SocketReceiver, OneByteAtATimeGivesOnePackAfterTheLastByte) {
     const Bytes frame = Frame(3001, 7, {1, 2, 3, 4, 5});
     SocketReceiver receiver;
+    ThreadReads reads(receiver);
     for (std::size_t i = 0; i + 1 < frame.size(); ++i) {
-        receiver.Push(&frame[i], 1);
-        EXPECT_EQ(receiver.TryGetPack(), nullptr) << "after byte " << i;
+        reads.Read(&frame[i], 1).Wait();
+        EXPECT_TRUE(reads.packs.empty()) << "after byte " << i;
     }
-    receiver.Push(&frame.back(), 1);
-    const auto packs = Drain(receiver);
-    ASSERT_EQ(packs.size(), 1u);
-    EXPECT_EQ(packs[0]->cmd, 3001);
-    EXPECT_EQ(packs[0]->sessionId, 7);
-    EXPECT_EQ(*packs[0]->data(), (Bytes{1, 2, 3, 4, 5}));
+    reads.Read(&frame.back(), 1).Wait();
+    ASSERT_EQ(reads.packs.size(), 1u);
+    EXPECT_EQ(reads.packs[0]->cmd, 3001);
+    EXPECT_EQ(reads.packs[0]->sessionId, 7);
+    EXPECT_EQ(*reads.packs[0]->data(), (Bytes{1, 2, 3, 4, 5}));
     EXPECT_EQ(receiver.held(), 0);
 }
 
-TEST(SocketReceiver, SeveralFramesInOnePushComeOutInOrder) {
-    Bytes bytes = Frame(1, 10, {0xAA});
-    const Bytes second = Frame(2, 11, {});
-    const Bytes third = Frame(3, 12, Bytes(300, 0x33));
-    bytes.insert(bytes.end(), second.begin(), second.end());
-    bytes.insert(bytes.end(), third.begin(), third.end());
+TEST(SocketReceiver, SeveralFramesInOneReadComeOutInOrder) {
+    Bytes bytes = Concat({Frame(1, 10, {0xAA}), Frame(2, 11, {}), Frame(3, 12, Bytes(300, 0x33))});
     bytes.push_back(0x00);  // the first byte of a fourth frame
     SocketReceiver receiver;
-    Push(receiver, bytes);
-    const auto packs = Drain(receiver);
-    ASSERT_EQ(packs.size(), 3u);
-    EXPECT_EQ(packs[0]->cmd, 1);
-    EXPECT_EQ(packs[1]->cmd, 2);
-    EXPECT_TRUE(packs[1]->data()->empty());
-    EXPECT_EQ(packs[2]->data()->size(), 300u);
+    ThreadReads reads(receiver);
+    reads.Read(bytes).Wait();
+    ASSERT_EQ(reads.packs.size(), 3u);
+    EXPECT_EQ(reads.batches, 1u);
+    EXPECT_EQ(reads.packs[0]->cmd, 1);
+    EXPECT_EQ(reads.packs[1]->cmd, 2);
+    EXPECT_TRUE(reads.packs[1]->data()->empty());
+    EXPECT_EQ(reads.packs[2]->data()->size(), 300u);
+    EXPECT_TRUE(reads.packs[2]->isReadPack());
     EXPECT_EQ(receiver.held(), 1);
-}
-
-// The receive thread's way: every complete frame in one batch.
-std::vector<SocketPackPtr> TakeAll(SocketReceiver& receiver) {
-    std::vector<SocketPackPtr> out;
-    while (auto batch = receiver.TakeBatch())
-        for (std::size_t i = 0; i < batch->size(); ++i) out.push_back(VornEngine::Core::PackBatch::Share(batch, i));
-    return out;
-}
-
-TEST(SocketReceiver, ABatchHoldsTheFramesBeforeABadLengthWhichTheNextCallRefuses) {
-    Bytes bytes;
-    for (int i = 0; i < 20; ++i) {
-        const Bytes f = Frame(i, 100 + i, Bytes(static_cast<std::size_t>(i * 150), static_cast<std::uint8_t>(i)));
-        bytes.insert(bytes.end(), f.begin(), f.end());
-    }
-    const Bytes bad = Header(8, "TVKG", 0, 0);
-    bytes.insert(bytes.end(), bad.begin(), bad.end());
-    SocketReceiver receiver;
-    Push(receiver, bytes);
-    auto batch = receiver.TakeBatch();
-    ASSERT_TRUE(batch);
-    ASSERT_EQ(batch->size(), 20u);
-    for (int i = 0; i < 20; ++i) {
-        auto& pack = (*batch)[static_cast<std::size_t>(i)];
-        EXPECT_EQ(pack.cmd, i);
-        EXPECT_EQ(pack.sessionId, 100 + i);
-        EXPECT_TRUE(pack.isReadPack());
-        EXPECT_EQ(*pack.data(), Bytes(static_cast<std::size_t>(i * 150), static_cast<std::uint8_t>(i)));
-    }
-    EXPECT_THROW(receiver.TakeBatch(), SocketReceiveError);
-    EXPECT_THROW(receiver.TakeBatch(), SocketReceiveError);
 }
 
 TEST(SocketReceiver, APackOfABatchKeepsItsBodyAfterTheRestAreGone) {
     SocketPackPtr middle;
     {
         SocketReceiver receiver;
-        Bytes bytes;
-        for (int i = 0; i < 3; ++i) {
-            const Bytes f = Frame(i, i, Bytes(10, static_cast<std::uint8_t>(i + 1)));
-            bytes.insert(bytes.end(), f.begin(), f.end());
-        }
-        Push(receiver, bytes);
-        auto packs = TakeAll(receiver);
-        ASSERT_EQ(packs.size(), 3u);
-        middle = packs[1];
+        ThreadReads reads(receiver);
+        reads.Read(Concat({Frame(0, 0, Bytes(10, 1)), Frame(1, 1, Bytes(10, 2)), Frame(2, 2, Bytes(10, 3))})).Wait();
+        ASSERT_EQ(reads.packs.size(), 3u);
+        middle = reads.packs[1];
         EXPECT_EQ(receiver.TakeBatch(), nullptr);
     }
     EXPECT_EQ(*middle->data(), Bytes(10, 2));
@@ -130,70 +131,28 @@ TEST(SocketReceiver, AnySplitOfAStreamGivesTheSamePacks) {
     }
     for (int round = 0; round < 5; ++round) {
         SocketReceiver receiver;
-        std::vector<SocketPackPtr> packs;
+        ThreadReads reads(receiver);
         for (std::size_t at = 0; at < stream.size();) {
             const std::size_t n = std::min<std::size_t>(stream.size() - at, 1 + random() % 4096);
-            receiver.Push(stream.data() + at, static_cast<std::int32_t>(n));
+            reads.Read(stream.data() + at, n);
+            if (random() % 3 == 0) reads.Wait();
             at += n;
-            for (auto& pack : round % 2 == 0 ? Drain(receiver) : TakeAll(receiver)) packs.push_back(pack);
         }
-        ASSERT_EQ(packs.size(), bodies.size());
-        for (std::size_t i = 0; i < packs.size(); ++i) {
-            EXPECT_EQ(packs[i]->cmd, static_cast<std::int32_t>(i));
-            EXPECT_EQ(*packs[i]->data(), bodies[i]) << "frame " << i;
+        reads.Wait();
+        ASSERT_EQ(reads.packs.size(), bodies.size());
+        for (std::size_t i = 0; i < reads.packs.size(); ++i) {
+            EXPECT_EQ(reads.packs[i]->cmd, static_cast<std::int32_t>(i));
+            EXPECT_EQ(*reads.packs[i]->data(), bodies[i]) << "frame " << i;
         }
     }
 }
 
-// Batches of every frame size the receive thread meets: many empty frames per
-// read (more than one batch holds), small ones, bodies just inside and just
-// outside the shared buffer's limit, and bodies longer than a read.
-struct BatchSizes {
-    const char* name;
-    std::size_t body;
-    int frames;
-};
-
-class SocketReceiverBatches : public ::testing::TestWithParam<BatchSizes> {};
-
-TEST_P(SocketReceiverBatches, GiveEveryFrameInOrderAndNoBatchBeyondItsLimit) {
-    Bytes stream;
-    for (int i = 0; i < GetParam().frames; ++i) {
-        const Bytes f = Frame(i, 7 * i, Bytes(GetParam().body, static_cast<std::uint8_t>(i)));
-        stream.insert(stream.end(), f.begin(), f.end());
-    }
-    SocketReceiver receiver;
-    int next = 0;
-    for (std::size_t at = 0; at < stream.size(); at += 4096) {
-        receiver.Push(stream.data() + at, static_cast<std::int32_t>(std::min<std::size_t>(4096, stream.size() - at)));
-        while (auto batch = receiver.TakeBatch()) {
-            ASSERT_GE(batch->size(), 1u);
-            ASSERT_LE(batch->size(), VornEngine::Core::PackBatch::MAX_PACKS);
-            for (std::size_t i = 0; i < batch->size(); ++i, ++next) {
-                const auto pack = VornEngine::Core::PackBatch::Share(batch, i);
-                ASSERT_EQ(pack->cmd, next);
-                ASSERT_EQ(pack->sessionId, 7 * next);
-                ASSERT_EQ(*pack->data(), Bytes(GetParam().body, static_cast<std::uint8_t>(next)));
-            }
-        }
-    }
-    EXPECT_EQ(next, GetParam().frames);
-    EXPECT_EQ(receiver.held(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, SocketReceiverBatches,
-                         ::testing::Values(BatchSizes{"Empty", 0, 2000}, BatchSizes{"SixtyFour", 64, 2000},
-                                           BatchSizes{"AtTheSmallLimit", 1024, 200},
-                                           BatchSizes{"JustAboveTheSmallLimit", 1025, 200},
-                                           BatchSizes{"LongerThanARead", 5000, 40}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// The receive thread's own way: reads go straight into the next batch's
-// memory (PrepareRead), closed batches come out after each read
-// (TakeReadyBatch), and everything before a read that would wait (TakeBatch).
-// Stream of frames of the given body sizes, read in chunks of the given sizes
-// (cycled), with a wait before every `waitEvery`-th read.
-struct DirectCase {
+// Streams of frames of the given body sizes, read in chunks of the given
+// sizes (cycled), with a wait before every `waitEvery`-th read: many empty
+// frames per read (more than one batch holds), small ones, bodies just
+// inside and just outside the shared buffer's limit, bodies longer than a
+// read, and mixes of them.
+struct ReadCase {
     const char* name;
     std::vector<std::size_t> bodies;  // cycled over `frames` frames
     int frames;
@@ -201,10 +160,10 @@ struct DirectCase {
     int waitEvery;
 };
 
-class SocketReceiverDirect : public ::testing::TestWithParam<DirectCase> {};
+class SocketReceiverReads : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(SocketReceiverDirect, GivesEveryFrameInOrderWhateverTheReadsAndFrameSizes) {
-    const DirectCase& c = GetParam();
+TEST_P(SocketReceiverReads, GiveEveryFrameInOrderWhateverTheReadsAndFrameSizes) {
+    const ReadCase& c = GetParam();
     Bytes stream;
     std::vector<Bytes> bodies;
     for (int i = 0; i < c.frames; ++i) {
@@ -215,75 +174,44 @@ TEST_P(SocketReceiverDirect, GivesEveryFrameInOrderWhateverTheReadsAndFrameSizes
         bodies.push_back(std::move(body));
     }
     SocketReceiver receiver;
-    std::size_t next = 0;
-    const auto take = [&](const std::shared_ptr<VornEngine::Core::PackBatch>& batch) {
-        ASSERT_GE(batch->size(), 1u);
-        ASSERT_LE(batch->size(), VornEngine::Core::PackBatch::MAX_PACKS);
-        for (std::size_t i = 0; i < batch->size(); ++i, ++next) {
-            const auto pack = VornEngine::Core::PackBatch::Share(batch, i);
-            ASSERT_LT(next, bodies.size());
-            ASSERT_EQ(pack->cmd, static_cast<std::int32_t>(next));
-            ASSERT_EQ(pack->sessionId, static_cast<std::int32_t>(3 * next));
-            ASSERT_EQ(*pack->data(), bodies[next]) << "frame " << next;
-        }
-    };
+    ThreadReads reads(receiver);
     std::size_t at = 0;
     bool usedBatch = false;
     for (int read = 0; at < stream.size(); ++read) {
-        if (c.waitEvery > 0 && read % c.waitEvery == 0)
-            while (auto batch = receiver.TakeBatch()) take(batch);
+        if (c.waitEvery > 0 && read % c.waitEvery == 0) reads.Wait();
         const std::int32_t want = c.reads[static_cast<std::size_t>(read) % c.reads.size()];
-        std::uint8_t* room = receiver.PrepareRead(want);
+        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(want), stream.size() - at);
+        reads.Read(stream.data() + at, n, want);
         usedBatch = usedBatch || receiver.readsIntoBatch();
-        const auto n = static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(want), stream.size() - at));
-        std::memcpy(room, stream.data() + at, static_cast<std::size_t>(n));
-        receiver.CommitWrite(n);
-        at += static_cast<std::size_t>(n);
-        while (auto batch = receiver.TakeReadyBatch()) take(batch);
+        at += n;
     }
-    while (auto batch = receiver.TakeBatch()) take(batch);
-    EXPECT_EQ(next, bodies.size());
+    reads.Wait();
+    ASSERT_EQ(reads.packs.size(), bodies.size());
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        ASSERT_EQ(reads.packs[i]->cmd, static_cast<std::int32_t>(i));
+        ASSERT_EQ(reads.packs[i]->sessionId, static_cast<std::int32_t>(3 * i));
+        ASSERT_EQ(*reads.packs[i]->data(), bodies[i]) << "frame " << i;
+    }
     EXPECT_EQ(receiver.held(), 0);
     EXPECT_TRUE(usedBatch);
     EXPECT_EQ(receiver.TakeBatch(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, SocketReceiverDirect,
-    ::testing::Values(DirectCase{"SixtyFourInFullReads", {64}, 3000, {4096}, 0},
-                      DirectCase{"SixtyFourWaitingOften", {64}, 3000, {4096}, 3},
-                      DirectCase{"EmptyFramesBeyondTheBatchsPacks", {0}, 5000, {4096}, 0},
-                      DirectCase{"DribbledBytes", {5, 64}, 100, {1, 2, 3, 7}, 5},
-                      DirectCase{"AtTheSmallLimit", {1024}, 300, {4096, 1000}, 4},
-                      DirectCase{"LargeAmongSmall", {64, 1025, 0, 5000, 64, 70000}, 120, {4096, 333}, 2},
-                      DirectCase{"LargeOnly", {20000}, 20, {4096}, 0}),
+    Table, SocketReceiverReads,
+    ::testing::Values(ReadCase{"SixtyFourInFullReads", {64}, 3000, {4096}, 0},
+                      ReadCase{"SixtyFourWaitingOften", {64}, 3000, {4096}, 3},
+                      ReadCase{"SixtyFourWaitingEveryRead", {64}, 2000, {4096}, 1},
+                      ReadCase{"EmptyFramesBeyondTheBatchsPacks", {0}, 5000, {4096}, 0},
+                      ReadCase{"EmptyFramesWaitingEveryRead", {0}, 2000, {4096}, 1},
+                      ReadCase{"DribbledBytes", {5, 64}, 100, {1, 2, 3, 7}, 5},
+                      ReadCase{"AtTheSmallLimit", {1024}, 300, {4096, 1000}, 4},
+                      ReadCase{"AtTheSmallLimitWaitingEveryRead", {1024}, 200, {4096}, 1},
+                      ReadCase{"JustAboveTheSmallLimitWaitingEveryRead", {1025}, 200, {4096}, 1},
+                      ReadCase{"LargeAmongSmall", {64, 1025, 0, 5000, 64, 70000}, 120, {4096, 333}, 2},
+                      ReadCase{"LargeOnly", {20000}, 20, {4096}, 0},
+                      ReadCase{"LongerThanAReadWaitingEveryRead", {5000}, 40, {4096}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(SocketReceiver, ReadsIntoBatchesRefuseABadLengthAfterTheFramesBeforeIt) {
-    Bytes bytes;
-    for (int i = 0; i < 30; ++i) {
-        const Bytes f = Frame(i, i, Bytes(64, static_cast<std::uint8_t>(i)));
-        bytes.insert(bytes.end(), f.begin(), f.end());
-    }
-    const Bytes bad = Header(8, "TVKG", 0, 0);
-    bytes.insert(bytes.end(), bad.begin(), bad.end());
-    bytes.resize(bytes.size() + 40, 0);
-    SocketReceiver receiver;
-    std::uint8_t* room = receiver.PrepareRead(4096);
-    ASSERT_TRUE(receiver.readsIntoBatch());
-    std::memcpy(room, bytes.data(), bytes.size());
-    receiver.CommitWrite(static_cast<std::int32_t>(bytes.size()));
-    // Refused at once, not only when the batch would be full: first the frames before it.
-    auto batch = receiver.TakeReadyBatch();
-    ASSERT_TRUE(batch);
-    EXPECT_EQ(batch->size(), 30u);
-    EXPECT_EQ(*(*batch)[29].data(), Bytes(64, 29));
-    EXPECT_THROW(receiver.TakeReadyBatch(), SocketReceiveError);
-    EXPECT_THROW(receiver.TakeBatch(), SocketReceiveError);
-    receiver.Clear();
-    Push(receiver, Frame(5, 6, {}));
-    ASSERT_EQ(Drain(receiver).size(), 1u);
-}
 
 TEST(SocketReceiver, ABatchOfReadsIsNotGivenBeforeItIsFullOrTaken) {
     const Bytes f = Frame(1, 1, Bytes(64, 1));
@@ -293,8 +221,6 @@ TEST(SocketReceiver, ABatchOfReadsIsNotGivenBeforeItIsFullOrTaken) {
     receiver.CommitWrite(static_cast<std::int32_t>(f.size()));
     EXPECT_EQ(receiver.TakeReadyBatch(), nullptr);
     EXPECT_TRUE(receiver.HasOpenFrames());
-    // A pack taker of the old kind must not overtake it.
-    EXPECT_THROW(receiver.TryGetPack(), std::logic_error);
     auto batch = receiver.TakeBatch();
     ASSERT_TRUE(batch);
     EXPECT_EQ(batch->size(), 1u);
@@ -304,59 +230,155 @@ TEST(SocketReceiver, ABatchOfReadsIsNotGivenBeforeItIsFullOrTaken) {
 
 TEST(SocketReceiver, AnyMagicIsAccepted) {
     SocketReceiver receiver;
-    Push(receiver, Frame(202, 0, {1}, "XXXX"));
-    const auto packs = Drain(receiver);
-    ASSERT_EQ(packs.size(), 1u);
-    EXPECT_EQ(packs[0]->cmd, 202);
+    ThreadReads reads(receiver);
+    reads.Read(Frame(202, 0, {1}, "XXXX")).Wait();
+    ASSERT_EQ(reads.packs.size(), 1u);
+    EXPECT_EQ(reads.packs[0]->cmd, 202);
 }
+
+// ---- lengths that cannot delimit a frame -------------------------------------
 
 struct BadLength {
     const char* name;
     std::uint32_t length;
 };
 
-class SocketReceiverRefuses : public ::testing::TestWithParam<BadLength> {};
+// Where the bad header stands: what comes before it, and how it is read.
+struct Placement {
+    const char* name;
+    Bytes before;           // good frames ahead of the bad header
+    std::int32_t readSize;  // reads of at most this size
+};
 
-TEST_P(SocketReceiverRefuses, TheLengthAndKeepsRefusing) {
-    SocketReceiver receiver(1 << 20);
-    Bytes bytes = Header(GetParam().length, "TVKG", 1, 1);
-    bytes.resize(64, 0);  // enough bytes that a bad length would seem complete
-    Push(receiver, bytes);
-    EXPECT_THROW(receiver.TryGetPack(), SocketReceiveError);
-    EXPECT_THROW(receiver.TryGetPack(), SocketReceiveError);
-    // The buffer was not grown for the announced length.
-    EXPECT_LT(receiver.capacity(), 4096u);
+constexpr std::int64_t MAX_LENGTH = 1 << 20;
+
+class SocketReceiverRefuses : public ::testing::TestWithParam<std::tuple<BadLength, Placement>> {};
+
+TEST_P(SocketReceiverRefuses, TheLengthAfterTheFramesBeforeItAndKeepsRefusing) {
+    const BadLength& bad = std::get<0>(GetParam());
+    const Placement& where = std::get<1>(GetParam());
+    // The frames ahead, as a plain parser sees them.
+    std::vector<Bytes> bodies;
+    for (std::size_t at = 0; at < where.before.size();) {
+        const std::uint32_t length = NetTest::Wire::GetLe32(where.before.data() + at);
+        bodies.emplace_back(where.before.begin() + static_cast<std::ptrdiff_t>(at + 16),
+                            where.before.begin() + static_cast<std::ptrdiff_t>(at + length + 4));
+        at += length + 4;
+    }
+    Bytes bytes = Concat({where.before, Header(bad.length, "TVKG", 1, 1)});
+    bytes.resize(bytes.size() + 64, 0);  // enough bytes that a bad length would seem complete
+
+    SocketReceiver receiver(MAX_LENGTH);
+    ThreadReads reads(receiver);
+    EXPECT_THROW(reads.Read(bytes, where.readSize).Wait(), SocketReceiveError);
+    // Every frame before it came out first, intact and in order.
+    ASSERT_EQ(reads.packs.size(), bodies.size());
+    for (std::size_t i = 0; i < bodies.size(); ++i) EXPECT_EQ(*reads.packs[i]->data(), bodies[i]) << "frame " << i;
+    EXPECT_THROW(receiver.TakeBatch(), SocketReceiveError);
+    EXPECT_THROW(receiver.TakeReadyBatch(), SocketReceiveError);
+    // No buffer was grown for the announced length.
+    EXPECT_LT(receiver.capacity(), 64u * 1024);
     receiver.Clear();
-    Push(receiver, Frame(5, 6, {}));
-    ASSERT_EQ(Drain(receiver).size(), 1u);
+    ThreadReads after(receiver);
+    after.Read(Frame(5, 6, {})).Wait();
+    ASSERT_EQ(after.packs.size(), 1u);
+    EXPECT_EQ(after.packs[0]->cmd, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SocketReceiverRefuses,
-                         ::testing::Values(BadLength{"Zero", 0}, BadLength{"Eight", 8}, BadLength{"Eleven", 11},
-                                           BadLength{"Negative", 0xFFFFFFF0u}, BadLength{"NearInt32Max", 0x7FFFFFF0u},
-                                           BadLength{"AboveTheMaximum", (1u << 20) + 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, SocketReceiverRefuses,
+    ::testing::Combine(
+        ::testing::Values(BadLength{"Zero", 0}, BadLength{"Eight", 8}, BadLength{"Eleven", 11},
+                          BadLength{"Negative", 0xFFFFFFF0u}, BadLength{"NearInt32Max", 0x7FFFFFF0u},
+                          BadLength{"AboveTheMaximum", static_cast<std::uint32_t>(MAX_LENGTH) + 1}),
+        ::testing::Values(Placement{"First", {}, 4096},
+                          Placement{"AfterSmallFrames", Concat({Frame(1, 1, {7}), Frame(2, 2, Bytes(64, 2))}), 4096},
+                          Placement{"AfterLargeFrames", Concat({Frame(3, 3, Bytes(5000, 3)), Frame(4, 4, Bytes(1025, 4))}),
+                                    4096},
+                          Placement{"InOneByteReads", Frame(5, 5, {5}), 1},
+                          Placement{"HeaderAcrossTwoReads", Frame(6, 6, Bytes(4096 - 16 - 8, 6)), 4096})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
 
 TEST(SocketReceiver, TheMaximumLengthItselfIsAccepted) {
-    SocketReceiver receiver(1000);
-    Push(receiver, Frame(1, 1, Bytes(1000 - 12, 0x5A)));
-    const auto packs = Drain(receiver);
-    ASSERT_EQ(packs.size(), 1u);
-    EXPECT_EQ(packs[0]->data()->size(), 988u);
+    for (const std::int64_t max : {std::int64_t{1000}, std::int64_t{1} << 20}) {
+        SocketReceiver receiver(max);
+        ThreadReads reads(receiver);
+        reads.Read(Frame(1, 1, Bytes(static_cast<std::size_t>(max - 12), 0x5A))).Wait();
+        ASSERT_EQ(reads.packs.size(), 1u) << max;
+        EXPECT_EQ(reads.packs[0]->data()->size(), static_cast<std::size_t>(max - 12));
+    }
 }
 
-TEST(SocketReceiver, ClearForgetsAHalfFrameAndItsParsedHeader) {
-    SocketReceiver receiver;
-    const Bytes big = Frame(1, 1, Bytes(100, 1));
-    receiver.Push(big.data(), 40);  // header parsed, body unfinished
-    EXPECT_EQ(receiver.TryGetPack(), nullptr);
-    receiver.Clear();
-    Push(receiver, Frame(2, 2, {9}));
-    const auto packs = Drain(receiver);
-    ASSERT_EQ(packs.size(), 1u);
-    EXPECT_EQ(packs[0]->cmd, 2);
-    EXPECT_EQ(*packs[0]->data(), Bytes{9});
+TEST(SocketReceiver, ClearForgetsAHalfFrame) {
+    for (const std::size_t body : {std::size_t{100}, std::size_t{20000}}) {
+        SocketReceiver receiver;
+        ThreadReads reads(receiver);
+        const Bytes big = Frame(1, 1, Bytes(body, 1));
+        reads.Read(big.data(), big.size() / 2).Wait();  // header read, body unfinished
+        EXPECT_TRUE(reads.packs.empty());
+        receiver.Clear();
+        EXPECT_EQ(receiver.held(), 0);
+        reads.Read(Frame(2, 2, {9})).Wait();
+        ASSERT_EQ(reads.packs.size(), 1u) << body;
+        EXPECT_EQ(reads.packs[0]->cmd, 2);
+        EXPECT_EQ(*reads.packs[0]->data(), Bytes{9});
+    }
 }
+
+// ---- what a waiting batch keeps alive --------------------------------------
+
+TEST(SocketReceiver, ABatchOfFewBytesKeepsNoWholeBlockAlive) {
+    // A slow peer: one small frame per read, each handed over on its own.
+    SocketReceiver receiver;
+    const Bytes small = Frame(1, 1, Bytes(64, 1));
+    std::uint8_t* room = receiver.PrepareRead(4096);
+    std::memcpy(room, small.data(), small.size());
+    receiver.CommitWrite(static_cast<std::int32_t>(small.size()));
+    auto one = receiver.TakeBatch();
+    ASSERT_TRUE(one);
+    ASSERT_EQ(one->size(), 1u);
+    EXPECT_LT(one->footprint(), 1024u);
+    EXPECT_EQ(*(*one)[0].data(), Bytes(64, 1));
+
+    // A full batch is kept as it is.
+    Bytes many;
+    for (int i = 0; i < 1000; ++i) many = Concat({many, Frame(3, i, Bytes(64, 3))});
+    SocketReceiver flooded;
+    room = flooded.PrepareRead(4096);
+    std::size_t at = 0;
+    std::shared_ptr<PackBatch> full;
+    while (!full && at < many.size()) {
+        const std::size_t n = std::min<std::size_t>(4096, many.size() - at);
+        std::memcpy(room, many.data() + at, n);
+        flooded.CommitWrite(static_cast<std::int32_t>(n));
+        at += n;
+        full = flooded.TakeReadyBatch();
+        if (!full) room = flooded.PrepareRead(4096);
+    }
+    ASSERT_TRUE(full);
+    EXPECT_GT(full->bytesUsed(), PackBatch::COMPACT_BYTES);
+    EXPECT_GE(full->footprint(), PackBatch::BODY_BYTES);
+}
+
+TEST(SocketReceiver, AWaitingLargeFrameCostsItsBodyAndLittleMore) {
+    SocketReceiver receiver;
+    const Bytes frame = Frame(2, 2, Bytes(20000, 2));
+    std::shared_ptr<PackBatch> batch;
+    for (std::size_t at = 0; at < frame.size() && !batch; at += 4096) {
+        const std::size_t n = std::min<std::size_t>(4096, frame.size() - at);
+        std::memcpy(receiver.PrepareRead(static_cast<std::int32_t>(n)), frame.data() + at, n);
+        receiver.CommitWrite(static_cast<std::int32_t>(n));
+        batch = receiver.TakeReadyBatch();
+    }
+    ASSERT_TRUE(batch);
+    ASSERT_EQ(batch->size(), 1u);
+    EXPECT_LT(batch->footprint(), 20000u + 1024u);
+    EXPECT_EQ(*(*batch)[0].data(), Bytes(20000, 2));
+}
+
+// ---- growth ----------------------------------------------------------------
 
 TEST(GrowthRule, MatchesTheWorkedExamples) {
     // An empty buffer that receives 4096 bytes grows to 8192.
@@ -369,28 +391,34 @@ TEST(GrowthRule, MatchesTheWorkedExamples) {
     EXPECT_EQ(ByteCache::GrownCapacity(256, 200, 1000), 4096u);
     EXPECT_EQ(ByteCache::GrownCapacity(0, 0, 1), 2u);
 
+    // A large frame's first 4096 bytes move to the growing buffer, which
+    // grows from empty to 8192.
     SocketReceiver receiver;
-    Bytes chunk(4096, 0);
-    Push(receiver, chunk);
+    const Bytes frame = Frame(1, 1, Bytes(5000, 1));
+    std::memcpy(receiver.PrepareRead(4096), frame.data(), 4096);
+    receiver.CommitWrite(4096);
+    EXPECT_EQ(receiver.TakeReadyBatch(), nullptr);
+    EXPECT_EQ(receiver.capacity(), 0u);
+    receiver.PrepareRead(4096);
+    EXPECT_FALSE(receiver.readsIntoBatch());
     EXPECT_EQ(receiver.capacity(), 8192u);
 }
 
 TEST(GrowthRule, ConsumedFramesFreeRoomWithoutGrowing) {
-    // A long run of whole frames in 4096-byte reads never grows past the first growth.
+    // A long run of large frames in 4096-byte reads never grows past the
+    // growth of its first frames.
     SocketReceiver receiver;
+    ThreadReads reads(receiver);
     Bytes stream;
-    for (int i = 0; i < 1000; ++i) {
-        const Bytes frame = Frame(i, i, Bytes(64, 1));
-        stream.insert(stream.end(), frame.begin(), frame.end());
-    }
-    std::size_t packs = 0;
-    for (std::size_t at = 0; at < stream.size(); at += 4096) {
-        const std::size_t n = std::min<std::size_t>(4096, stream.size() - at);
-        receiver.Push(stream.data() + at, static_cast<std::int32_t>(n));
-        packs += Drain(receiver).size();
-    }
-    EXPECT_EQ(packs, 1000u);
-    EXPECT_EQ(receiver.capacity(), 8192u);
+    for (int i = 0; i < 1000; ++i) stream = Concat({stream, Frame(i, i, Bytes(2000, 1))});
+    const std::size_t first = 10 * (2000 + 16);
+    reads.Read(stream.data(), first);
+    const std::size_t grown = receiver.capacity();
+    EXPECT_GT(grown, 0u);
+    reads.Read(stream.data() + first, stream.size() - first).Wait();
+    EXPECT_EQ(reads.packs.size(), 1000u);
+    EXPECT_EQ(receiver.capacity(), grown);
+    EXPECT_LE(grown, 16384u);
 }
 
 TEST(ByteCache, WritesReadsAndClears) {

@@ -99,6 +99,27 @@ TEST_F(TCPSessionTest, TenPacksOfOneReadReachTheirListenersOverTenFrames) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(seen.entries[static_cast<std::size_t>(i)].pack->sessionId, i);
 }
 
+// A flood waits in the client; the session queues only what it will hand
+// out soon, so a disconnect reaches the -2 listeners behind at most those.
+TEST_F(TCPSessionTest, AFloodWaitsInTheClientAndADisconnectIsHeardBehindAtMostTheQueuedPacks) {
+    auto socket = ConnectSession();
+    TCPSessionService::AddListener(500, seen.PackListener());
+    ASSERT_TRUE(socket->InjectReceive(NetTest::Wire::EmptyFrames(500, 0, 5000)));
+    for (int i = 0; i < 3; ++i) engine.Step(frameTime);
+    auto* session = TCPSession::Instance();
+    EXPECT_EQ(seen.entries.size(), 3u);
+    EXPECT_EQ(session->queuedReceivedCount(), TCPSession::MaxQueuedReceived - 1);
+    EXPECT_EQ(session->client()->receiveBacklog().packs(), 5000u - TCPSession::MaxQueuedReceived - 2);
+    TCPSession::Disconnecte();
+    const int at = Host::Time::frameCount();
+    for (std::size_t i = 0; i < TCPSession::MaxQueuedReceived + 5; ++i) engine.Step(frameTime);
+    ASSERT_EQ(seen.disconnected.size(), 1u);
+    EXPECT_EQ(seen.disconnected[0], at + static_cast<int>(TCPSession::MaxQueuedReceived));
+    ASSERT_EQ(seen.entries.size(), 3u + TCPSession::MaxQueuedReceived - 1);
+    for (std::size_t i = 0; i < seen.entries.size(); ++i) EXPECT_EQ(seen.entries[i].pack->sessionId, static_cast<int>(i));
+    EXPECT_EQ(session->client()->receiveBacklog().packs(), 0u);  // the rest went with the connection
+}
+
 TEST_F(TCPSessionTest, OnlyTheReplyToTheLastRequestOfACommandIsValid) {
     auto socket = ConnectSession();
     TCPSessionService::AddListener(3001, seen.PackListener());

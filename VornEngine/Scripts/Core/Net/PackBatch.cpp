@@ -121,14 +121,44 @@ struct PooledAllocator {
     bool operator==(const PooledAllocator<U>&) const { return true; }
 };
 
+// A batch with its full-size frame buffer, in pooled memory.
+struct PooledBatch final : PackBatch {
+    // User-provided, so making a batch does not zero its buffer.
+    PooledBatch() : PackBatch(storage, BODY_BYTES, sizeof(PooledBatch)) {}
+    std::uint8_t storage[BODY_BYTES];
+};
+
+// A batch whose frames were copied into a buffer of their own size.
+struct CompactBatch final : PackBatch {
+    CompactBatch(std::unique_ptr<std::uint8_t[]> buffer, std::size_t bytes)
+        : PackBatch(buffer.get(), bytes, sizeof(CompactBatch) + bytes), storage(std::move(buffer)) {}
+    std::unique_ptr<std::uint8_t[]> storage;
+};
+
 } // namespace
 
-std::shared_ptr<PackBatch> PackBatch::Make() { return std::allocate_shared<PackBatch>(PooledAllocator<PackBatch>()); }
+std::shared_ptr<PackBatch> PackBatch::Make() { return std::allocate_shared<PooledBatch>(PooledAllocator<PooledBatch>()); }
+
+std::shared_ptr<PackBatch> PackBatch::Compact(std::shared_ptr<PackBatch> batch) {
+    // (A batch of its own size already is compact.)
+    if (!batch || batch->m_bodyUsed > COMPACT_BYTES || batch->m_capacity < BODY_BYTES) return batch;
+    if (batch->m_packs) throw std::logic_error("PackBatch: compacted after its packs were made");
+    const std::size_t bytes = batch->m_bodyUsed;
+    auto compact = std::make_shared<CompactBatch>(std::make_unique_for_overwrite<std::uint8_t[]>(bytes > 0 ? bytes : 1), bytes);
+    if (bytes > 0) std::memcpy(compact->storage.get(), batch->m_bodies, bytes);
+    compact->m_count = batch->m_count;
+    compact->m_bodyUsed = batch->m_bodyUsed;
+    compact->m_largeBytes = batch->m_largeBytes;
+    compact->m_large = std::move(batch->m_large);
+    return compact;
+}
 
 std::size_t PackBatch::PooledCount() { return Pool().count(); }
 
-// User-provided, so making a batch does not zero its arrays.
-PackBatch::PackBatch() {}
+PackBatch::PackBatch(std::uint8_t* bodies, std::size_t capacity, std::size_t blockBytes)
+    : m_bodies(bodies), m_capacity(capacity), m_blockBytes(blockBytes) {}
+
+std::size_t PackBatch::footprint() const { return m_blockBytes + m_largeBytes + m_count * sizeof(SocketPack); }
 
 PackBatch::~PackBatch() {
     for (std::size_t i = m_made; i-- > 0;) Packs()[i].~SocketPack();
@@ -151,6 +181,7 @@ void PackBatch::Add(std::int32_t cmd, std::int32_t sessionId, const std::uint8_t
     } else {
         if (!m_large) m_large = std::make_unique<std::vector<Large>>();
         m_large->push_back(Large{m_count, cmd, sessionId, Bytes(body, body + size)});
+        m_largeBytes += size + sizeof(Large);
     }
     ++m_count;
 }
@@ -166,7 +197,7 @@ void PackBatch::AddRun(const std::uint8_t* frames, std::size_t bytes, std::size_
 
 void PackBatch::AdoptFrames(std::size_t bytes, std::size_t count) {
     if (m_count != 0 || m_bodyUsed != 0) throw std::logic_error("PackBatch: frames adopted by a batch in use");
-    if (bytes > BODY_BYTES || count > MAX_PACKS || bytes < count * HEADER_BYTES)
+    if (bytes > m_capacity || count > MAX_PACKS || bytes < count * HEADER_BYTES)
         throw std::logic_error("PackBatch: no room for the adopted frames");
     m_bodyUsed = bytes;
     m_count = count;

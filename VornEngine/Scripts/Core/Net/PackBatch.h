@@ -21,6 +21,11 @@
 // themselves are made by the consumer in an array of its own (one allocation
 // per batch), so the memory the receive thread writes again is only the
 // frames.
+//
+// A batch that holds few bytes (a read of a slow peer) would keep a whole
+// block alive while its packs wait: Compact copies it into memory of its own
+// size. footprint() is what a batch keeps alive, for the bounds on what
+// waits for the listeners.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,8 +53,15 @@ public:
 
     /// A new, empty batch (from the pool when one is free).
     static std::shared_ptr<PackBatch> Make();
+    /// Batches using at most this many bytes of their buffer are worth
+    /// compacting (a read's worth).
+    static constexpr std::size_t COMPACT_BYTES = BODY_BYTES / 8;
+    /// The batch itself, or, when it uses at most COMPACT_BYTES of its
+    /// buffer, a copy of it in memory of its own size (the block goes back
+    /// to the pool). Before any of its packs was made; throws
+    /// std::logic_error after.
+    static std::shared_ptr<PackBatch> Compact(std::shared_ptr<PackBatch> batch);
 
-    PackBatch();
     ~PackBatch();
     PackBatch(const PackBatch&) = delete;
     PackBatch& operator=(const PackBatch&) = delete;
@@ -58,7 +70,12 @@ public:
     /// Room left for packs.
     std::size_t packRoom() const { return MAX_PACKS - m_count; }
     /// Bytes left in the shared buffer.
-    std::size_t byteRoom() const { return BODY_BYTES - m_bodyUsed; }
+    std::size_t byteRoom() const { return m_capacity - m_bodyUsed; }
+    /// Bytes of the shared buffer in use.
+    std::size_t bytesUsed() const { return m_bodyUsed; }
+    /// Bytes this batch keeps alive: its block, the bodies of its large
+    /// frames and its pack objects (made or not).
+    std::size_t footprint() const;
 
     /// Adds a received frame (the batch must not be full). The receiving
     /// thread only copies it; the pack object is made when it is first asked
@@ -79,7 +96,7 @@ public:
     // The receive thread's direct path: it reads from the socket straight
     // into the frame buffer of an empty batch, then declares the whole
     // frames it found there.
-    /// The frame buffer (BODY_BYTES long).
+    /// The frame buffer (BODY_BYTES long in a batch from Make).
     std::uint8_t* frameBuffer() { return m_bodies; }
     /// Declares that the first `bytes` of the frame buffer, written there
     /// directly, are `count` whole frames with checked length fields (bodies
@@ -101,6 +118,10 @@ public:
     /// thread has taken out for its own next batches are not counted.
     static std::size_t PooledCount();
 
+protected:
+    // The frame buffer is the derived object's (see PackBatch.cpp).
+    PackBatch(std::uint8_t* bodies, std::size_t capacity, std::size_t blockBytes);
+
 private:
     struct Large {
         std::size_t index;  // among the packs
@@ -117,11 +138,14 @@ private:
     std::size_t m_bodyUsed = 0;   // bytes of m_bodies in use
     std::size_t m_walk = 0;       // offset of the next small frame to make a pack of
     std::size_t m_nextLarge = 0;  // the next entry of m_large to make a pack of
+    std::size_t m_largeBytes = 0; // bytes of the large frames' bodies and records
     std::unique_ptr<std::vector<Large>> m_large;
     // The pack objects, made by the consumer, in memory of its own: the
     // block the receive thread fills again holds only the frames.
     SocketPack* m_packs = nullptr;
-    std::uint8_t m_bodies[BODY_BYTES];
+    std::uint8_t* m_bodies;
+    std::size_t m_capacity;
+    std::size_t m_blockBytes;
 };
 
 } // namespace VornEngine::Core

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <exception>
 #include <mutex>
@@ -25,6 +27,14 @@ constexpr double PACING_SLACK = 1e-6;
 
 std::atomic<std::int32_t> g_connectTimeoutMs{SocketClient::ConnectedTimeout};
 std::atomic<std::int64_t> g_maxFrameLength{SocketReceiver::MAX_FRAME};
+std::mutex g_limitsMutex;
+SocketClient::BacklogLimits g_limits;
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", seconds);
+    return text;
+}
 
 void RemoveAll(std::string& text, const std::string& what) {
     for (std::size_t at; (at = text.find(what)) != std::string::npos;) text.erase(at, what.size());
@@ -41,7 +51,11 @@ struct SocketClient::Shared {
     std::atomic<bool> isConnecting{false};
     std::atomic<bool> connectedNotification{false};
 
-    // A failure of a completion, for the main thread (under mutex).
+    // Bytes handed to Send and not yet written (the send completion of
+    // their batch lowers it); 0 again at teardown (under mutex).
+    std::atomic<std::size_t> sendPending{0};
+
+    // A failure of a completion or of Send, for the main thread (under mutex).
     std::atomic<bool> failureFlag{false};
     bool failurePending = false;
     SocketException failureKind = SocketException::Exception;
@@ -73,11 +87,6 @@ struct SocketClient::Shared {
         }
     }
 
-    bool IsCurrent(std::uint64_t attempt) {
-        std::lock_guard lock(mutex);
-        return attempt == generation;
-    }
-
     void PostFailure(std::uint64_t attempt, SocketException kind, const std::string& text) {
         std::lock_guard lock(mutex);
         if (attempt != generation || failurePending) return;
@@ -102,12 +111,26 @@ struct SocketClient::Shared {
         log.Log("socket connect to server succeed.");
     }
 
-    void OnSendCompleted(std::uint64_t attempt, const std::vector<std::int32_t>& cmds, const std::string& error) {
+    void PostCurrentFailure(SocketException kind, const std::string& text) {
+        std::uint64_t attempt = 0;
+        {
+            std::lock_guard lock(mutex);
+            attempt = generation;
+        }
+        PostFailure(attempt, kind, text);
+    }
+
+    void OnSendCompleted(std::uint64_t attempt, const std::vector<std::int32_t>& cmds, std::size_t bytes,
+                         const std::string& error) {
         if (!error.empty()) {
             PostFailure(attempt, SocketException::Send, error);
             return;
         }
-        if (!IsCurrent(attempt)) return;
+        {
+            std::lock_guard lock(mutex);
+            if (attempt != generation) return;
+            sendPending.fetch_sub(bytes, std::memory_order_acq_rel);
+        }
         for (std::int32_t cmd : cmds) Raise(SocketEventArgs(SocketState::Send, cmd));
     }
 };
@@ -116,6 +139,16 @@ void SocketClient::SetConnectedTimeoutMilliseconds(std::int32_t milliseconds) { 
 std::int32_t SocketClient::ConnectedTimeoutMilliseconds() { return g_connectTimeoutMs.load(); }
 void SocketClient::SetMaxFrameLength(std::int64_t length) { g_maxFrameLength.store(length); }
 std::int64_t SocketClient::MaxFrameLength() { return g_maxFrameLength.load(); }
+
+void SocketClient::SetBacklogLimits(const BacklogLimits& limits) {
+    std::lock_guard lock(g_limitsMutex);
+    g_limits = limits;
+}
+
+SocketClient::BacklogLimits SocketClient::GetBacklogLimits() {
+    std::lock_guard lock(g_limitsMutex);
+    return g_limits;
+}
 
 SocketClient::SocketClient(SocketEventCallback callback, bool enabledLog)
     : m_transport(Host::Net::Transport::Current()),
@@ -134,6 +167,13 @@ SocketClient::~SocketClient() {
 bool SocketClient::isConnected() const { return m_shared->isConnected.load(std::memory_order_acquire); }
 bool SocketClient::isConnecting() const { return m_shared->isConnecting.load(std::memory_order_acquire); }
 bool SocketClient::isSocketConnected() const { return m_clientSocket && m_clientSocket->Connected(); }
+
+bool SocketClient::isFailing() const {
+    return m_shared->failureFlag.load(std::memory_order_acquire) ||
+           m_mainThreadRecException.load(std::memory_order_acquire);
+}
+
+std::size_t SocketClient::sendBacklogBytes() const { return m_shared->sendPending.load(std::memory_order_acquire); }
 
 void SocketClient::AddEventCallback(const SocketEventCallback& callback) {
     std::lock_guard lock(m_shared->sinkMutex);
@@ -192,16 +232,21 @@ void SocketClient::Connect() {
             Host::Net::AddressFamilyWord(address ? address->family() : hinted));
         if (!address) throw Host::Net::SocketFailure("An invalid IP address was specified: " + text);
 
+        m_limits = GetBacklogLimits();
+        m_limits.receivePacks = std::max<std::size_t>(m_limits.receivePacks, 2);
+        m_limits.receiveBytes = std::max<std::size_t>(m_limits.receiveBytes, 2);
         std::shared_ptr<Host::Net::ITcpSocket> socket = m_transport->CreateSocket(address->family());
         m_clientSocket = socket;
         socket->SetNoDelay(true);
+        socket->SetSendTimeout(m_limits.sendTimeoutMilliseconds);
         std::uint64_t attempt = 0;
         {
             std::lock_guard lock(m_shared->mutex);
             attempt = ++m_shared->generation;
             m_shared->isConnecting.store(true, std::memory_order_release);
         }
-        m_connectTimeout = static_cast<float>(ConnectedTimeoutMilliseconds()) / 1000.0f;
+        m_connectBudget = static_cast<float>(ConnectedTimeoutMilliseconds()) / 1000.0f;
+        m_connectTimeout = m_connectBudget;
         socket->ConnectAsync(Host::Net::IPEndPoint{*address, m_port},
                              [shared = m_shared, attempt](const std::string& error) {
                                  shared->OnConnectCompleted(attempt, error);
@@ -219,13 +264,25 @@ void SocketClient::ReConnect() {
 // ---- send ------------------------------------------------------------------
 
 std::int32_t SocketClient::Send(const SocketPackPtr& pack) {
-    if (!isConnected() || !isSocketConnected()) return -1;
+    if (!isConnected() || !isSocketConnected() || isFailing()) return -1;
     if (!pack) throw SocketPackError("SocketClient: cannot send a null pack");
     const ByteView* body = pack->data();
     if (!body) throw SocketPackError("SocketPack " + std::to_string(pack->cmd) + ": the pack has no body to send");
+    // Refused before it is framed, so no session id is spent on it.
+    const std::size_t frameSize = body->size() + SocketPackHeader::HEADER_SIZE;
+    const std::size_t pending = m_shared->sendPending.load(std::memory_order_acquire);
+    if (pending > 0 && pending + frameSize > m_limits.sendBytes) {
+        m_shared->PostCurrentFailure(SocketException::Send,
+                                     "send backlog full: " + std::to_string(pending) +
+                                         " bytes are not written to the socket yet, and a frame of " +
+                                         std::to_string(frameSize) + " bytes would pass the limit of " +
+                                         std::to_string(m_limits.sendBytes));
+        return -1;
+    }
     Bytes frame = m_sendPackHeader.Write(pack->cmd, *body);
     m_sendQueue.push_back(std::move(frame));
     m_sendCmdQueue.push_back(pack->cmd);
+    m_shared->sendPending.fetch_add(frameSize, std::memory_order_acq_rel);
     return m_sendPackHeader.sessionId;
 }
 
@@ -252,6 +309,7 @@ void SocketClient::PaceSends() {
     if (m_sendCache.size() == 0) return;
     bool read = false;
     Bytes batch = m_sendCache.Read(m_sendCache.size(), read);
+    const std::size_t bytes = batch.size();
     m_sendStartTime = now;
     if (!m_clientSocket) throw Host::Net::SocketFailure("no socket to send on");
     std::uint64_t attempt = 0;
@@ -260,8 +318,8 @@ void SocketClient::PaceSends() {
         attempt = m_shared->generation;
     }
     m_clientSocket->SendAsync(std::move(batch), Host::Net::SendDontRoute,
-                              [shared = m_shared, attempt, cmds = std::move(cmds)](const std::string& error) {
-                                  shared->OnSendCompleted(attempt, cmds, error);
+                              [shared = m_shared, attempt, cmds = std::move(cmds), bytes](const std::string& error) {
+                                  shared->OnSendCompleted(attempt, cmds, bytes, error);
                               });
 }
 
@@ -290,10 +348,22 @@ void SocketClient::ReceiveLoop(std::shared_ptr<Host::Net::ITcpSocket> socket) {
     };
     const auto hold = [&](std::shared_ptr<PackBatch> batch) {
         heldFrames += batch->size();
+        m_recBacklog.Add(batch->size(), batch->footprint());
         held.push_back(std::move(batch));
     };
     try {
         for (;;) {
+            if (m_recBacklog.Full(m_receiver.openFrames())) {
+                // The listeners are behind: everything made goes over, and
+                // nothing more is read until they have caught up (TCP holds
+                // the server back meanwhile). The frames of the last reads
+                // not counted yet pass the limit by less than one batch's
+                // packs.
+                while (std::shared_ptr<PackBatch> batch = m_receiver.TakeBatch()) hold(std::move(batch));
+                handOver();
+                if (!m_recBacklog.WaitForRoom()) break;  // the teardown stopped the wait
+                continue;
+            }
             std::string error;
             // Read straight into the memory the packs will be handed over
             // in (see SocketReceiver), 4096 bytes at most.
@@ -356,7 +426,61 @@ void SocketClient::ReceiveLoop(std::shared_ptr<Host::Net::ITcpSocket> socket) {
 
 // ---- per-frame step --------------------------------------------------------
 
-void SocketClient::Update() {
+void SocketClient::HandOver(std::size_t room) {
+    std::size_t raised = 0;
+    std::size_t bytes = 0;
+    // One look at the sinks and one event record for the whole hand-over.
+    std::vector<SocketEventCallback> list;
+    bool looked = false;
+    SocketEventArgs received(SocketState::Received, SocketPackPtr());
+    const std::uint64_t teardowns = m_teardowns;
+    while (raised < room) {
+        if (!m_handing) {
+            // Swapped only while this side is empty, so nothing is overtaken.
+            if (m_recDQueue.IsEmpty()) m_recDQueue.Swap();
+            if (m_recDQueue.IsEmpty()) break;
+            m_handing = m_recDQueue.Dequeue();
+            m_handingNext = 0;
+        }
+        if (!looked) {
+            Host::CallbackChain<void(const SocketEventArgs&)> sinks;
+            {
+                std::lock_guard lock(m_shared->sinkMutex);
+                sinks = m_shared->sink;
+            }
+            list = sinks.GetInvocationList();
+            looked = true;
+        }
+        const std::shared_ptr<PackBatch> batch = m_handing;
+        const std::size_t end = std::min(batch->size(), m_handingNext + (room - raised));
+        while (m_handingNext < end) {
+            received.socketPack = PackBatch::Share(batch, m_handingNext++);
+            ++raised;
+            try {
+                for (const SocketEventCallback& sink : list) sink(received);
+            } catch (const std::exception& e) {
+                Host::Debug::LogError(std::string("SocketClient: the event sink failed on Received: ") + e.what());
+            } catch (...) {
+                Host::Debug::LogError("SocketClient: the event sink failed on Received");
+            }
+            // A sink that ended the connection dropped the rest with it.
+            if (m_teardowns != teardowns) return;
+        }
+        if (m_handingNext == batch->size()) {
+            bytes += batch->footprint();
+            m_handing.reset();
+        }
+    }
+    m_recBacklog.Remove(raised, bytes);
+}
+
+bool SocketClient::AllHandedOver() {
+    if (m_handing) return false;
+    if (m_recDQueue.IsEmpty()) m_recDQueue.Swap();
+    return m_recDQueue.IsEmpty();
+}
+
+void SocketClient::Update(std::size_t maxReceived) {
     if (m_shared->failureFlag.load(std::memory_order_acquire)) {
         bool pending = false;
         SocketException kind = SocketException::Exception;
@@ -386,6 +510,9 @@ void SocketClient::Update() {
                 if (abandon) ++m_shared->generation;  // a late completion is ignored
             }
             if (abandon) {
+                LogWarning(std::string("socket ") + SocketExceptionName(SocketException::Timeout) +
+                           " failure: no connection to " + m_ip + ":" + std::to_string(m_port) + " after " +
+                           Seconds(m_connectBudget - m_connectTimeout) + " s");
                 Teardown(DISCONNECT_LINE);
                 Raise(SocketEventArgs(SocketState::Disconnected, SocketException::Timeout, ""));
                 return;
@@ -396,38 +523,20 @@ void SocketClient::Update() {
     if (!isConnected()) return;
 
     if (m_shared->connectedNotification.exchange(false, std::memory_order_acq_rel)) {
-        if (m_clientSocket && !m_recThread.joinable())
+        if (m_clientSocket && !m_recThread.joinable()) {
+            m_recBacklog.Restart({m_limits.receivePacks, m_limits.receiveBytes});
+            m_receivePaused = 0.0f;
             m_recThread = std::thread(&SocketClient::ReceiveLoop, this, m_clientSocket);
+        }
         Raise(SocketEventArgs(SocketState::Connected));
     }
 
     // A failure flagged before the hand-over comes after every pack the
     // receive thread queued before it.
     const bool receiveFailed = m_mainThreadRecException.load(std::memory_order_acquire);
-    m_recDQueue.Swap();
-    if (!m_recDQueue.IsEmpty()) {
-        // One look at the sinks and one event record for the whole hand-over.
-        Host::CallbackChain<void(const SocketEventArgs&)> sinks;
-        {
-            std::lock_guard lock(m_shared->sinkMutex);
-            sinks = m_shared->sink;
-        }
-        const std::vector<SocketEventCallback> list = sinks.GetInvocationList();
-        SocketEventArgs received(SocketState::Received, SocketPackPtr());
-        while (!m_recDQueue.IsEmpty()) {
-            const std::shared_ptr<PackBatch> batch = m_recDQueue.Dequeue();
-            for (std::size_t i = 0; i < batch->size(); ++i) {
-                received.socketPack = PackBatch::Share(batch, i);
-                try {
-                    for (const SocketEventCallback& sink : list) sink(received);
-                } catch (const std::exception& e) {
-                    Host::Debug::LogError(std::string("SocketClient: the event sink failed on Received: ") + e.what());
-                } catch (...) {
-                    Host::Debug::LogError("SocketClient: the event sink failed on Received");
-                }
-            }
-        }
-    }
+    const std::uint64_t teardowns = m_teardowns;
+    HandOver(std::min(maxReceived, MaxReceivedPerFrame));
+    if (m_teardowns != teardowns) return;
 
     try {
         PaceSends();
@@ -436,9 +545,23 @@ void SocketClient::Update() {
         return;
     }
 
-    if (receiveFailed) {
+    if (receiveFailed && AllHandedOver()) {
         const std::string text = m_exception;
         ReportFailure(SocketException::Receive, text);
+        return;
+    }
+    if (!m_recBacklog.paused()) {
+        m_receivePaused = 0.0f;
+        return;
+    }
+    m_receivePaused += Host::Time::unscaledDeltaTime();
+    if (m_receivePaused > m_limits.receivePausedSeconds) {
+        const ReceiveBacklog::Limits limits = m_recBacklog.limits();
+        ReportFailure(SocketException::Receive,
+                      "receive backlog: " + std::to_string(m_recBacklog.packs()) + " packs keeping " +
+                          std::to_string(m_recBacklog.bytes()) + " bytes wait for the listeners, and reading has "
+                          "been paused for " + Seconds(m_receivePaused) + " s (limits " +
+                          std::to_string(limits.packs) + " packs, " + std::to_string(limits.bytes) + " bytes)");
     }
 }
 
@@ -463,16 +586,19 @@ void SocketClient::OnClose() {
 
 void SocketClient::Teardown(const char* line) {
     Log(line);
+    ++m_teardowns;
     {
         std::lock_guard lock(m_shared->mutex);
         ++m_shared->generation;
         m_shared->isConnected.store(false, std::memory_order_release);
         m_shared->isConnecting.store(false, std::memory_order_release);
         m_shared->connectedNotification.store(false, std::memory_order_release);
+        m_shared->sendPending.store(0, std::memory_order_release);
     }
     std::shared_ptr<Host::Net::ITcpSocket> socket = std::move(m_clientSocket);
     m_clientSocket.reset();
     if (socket) socket->Shutdown();  // unblocks the receive thread and a pending connect
+    m_recBacklog.Stop();             // and a receive thread waiting for the listeners
     if (m_recThread.joinable()) m_recThread.join();
 
     m_sendQueue.clear();
@@ -480,6 +606,10 @@ void SocketClient::Teardown(const char* line) {
     m_sendCache.Clear();
     m_sendSize = 0;
     m_recDQueue.Clear();
+    m_handing.reset();
+    m_handingNext = 0;
+    m_recBacklog.Drop();
+    m_receivePaused = 0.0f;
     m_receiver.Clear();
     m_mainThreadRecException.store(false, std::memory_order_release);
     m_exception.clear();

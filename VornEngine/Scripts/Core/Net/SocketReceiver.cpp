@@ -1,12 +1,12 @@
 #include "Core/Net/SocketReceiver.h"
 
 #include <cstring>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "Core/Net/ByteCache.h"
-
+#include "Core/Net/SocketPackHeader.h"
 
 namespace VornEngine::Core {
 
@@ -21,10 +21,10 @@ SocketReceiver::SocketReceiver(std::int64_t maxFrameLength)
                        : maxFrameLength > LENGTH_CEILING ? LENGTH_CEILING
                                                          : maxFrameLength) {}
 
-void SocketReceiver::Push(const std::uint8_t* data, std::int32_t dataSize) {
-    if (dataSize <= 0) return;
-    std::memcpy(PrepareWrite(dataSize), data, static_cast<std::size_t>(dataSize));
-    CommitWrite(dataSize);
+void SocketReceiver::Append(const std::uint8_t* data, std::int32_t size) {
+    if (size <= 0) return;
+    std::memcpy(PrepareWrite(size), data, static_cast<std::size_t>(size));
+    m_cursor += size;
 }
 
 std::uint8_t* SocketReceiver::PrepareWrite(std::int32_t size) {
@@ -48,7 +48,7 @@ bool SocketReceiver::FitsBatch(const std::uint8_t* bytes, std::int64_t count, st
     if (count < SocketPackHeader::HEADER_SIZE) return true;
     // A bad length stays where it is, for the scan to refuse.
     const std::int64_t length = SocketPackHeader::ReadInt32(bytes);
-    return length < MIN_LENGTH || length > m_maxFrameLength ||
+    return BadLength(length) ||
            length + SocketPackHeader::SPLIT_SIZE <= static_cast<std::int64_t>(PackBatch::HEADER_BYTES + PackBatch::SMALL_BODY);
 }
 
@@ -81,8 +81,6 @@ void SocketReceiver::EnterBatch() {
     m_scannedCount = 0;
     m_refused = false;
     m_cursor = m_readCursor = 0;
-    m_isProcessing = false;
-    m_header.Reset();
     m_direct = true;
     Scan();
 }
@@ -96,7 +94,7 @@ void SocketReceiver::LeaveBatch() {
     m_scanned = 0;
     m_scannedCount = 0;
     m_refused = false;
-    if (keep > 0) Push(m_batch->frameBuffer(), keep);
+    Append(m_batch->frameBuffer(), keep);
 }
 
 void SocketReceiver::Scan() {
@@ -106,7 +104,7 @@ void SocketReceiver::Scan() {
     std::size_t count = m_scannedCount;
     while (!m_refused && count < PackBatch::MAX_PACKS && end - at >= SocketPackHeader::HEADER_SIZE) {
         const std::int64_t length = SocketPackHeader::ReadInt32(buffer + at);
-        if (length < MIN_LENGTH || length > m_maxFrameLength) {
+        if (BadLength(length)) {
             m_refused = true;
             break;
         }
@@ -140,7 +138,7 @@ std::shared_ptr<PackBatch> SocketReceiver::PopReady() {
         m_ready.clear();
         m_readyHead = 0;
     }
-    return batch;
+    return PackBatch::Compact(std::move(batch));
 }
 
 std::shared_ptr<PackBatch> SocketReceiver::TakeReadyBatch() {
@@ -169,40 +167,11 @@ void SocketReceiver::CommitWrite(std::int32_t n) {
     m_cursor += n;
 }
 
-std::optional<std::int64_t> SocketReceiver::FrameLength() {
-    if (held() < SocketPackHeader::HEADER_SIZE) return std::nullopt;
-    if (!m_header.Readed)
-        m_header.Read(std::span<const std::uint8_t>(m_cache.data() + m_readCursor,
-                                                    static_cast<std::size_t>(SocketPackHeader::HEADER_SIZE)));
-    // Checked on every call, so a bad frame keeps failing until Clear.
-    const std::int64_t length = m_header.packSize;
-    if (length < MIN_LENGTH || length > m_maxFrameLength) RefuseLength(length);
-    return length;
-}
+bool SocketReceiver::BadLength(std::int64_t length) const { return length < MIN_LENGTH || length > m_maxFrameLength; }
 
 void SocketReceiver::RefuseLength(std::int64_t length) const {
     throw SocketReceiveError("frame length " + std::to_string(length) + " outside " + std::to_string(MIN_LENGTH) +
                              ".." + std::to_string(m_maxFrameLength));
-}
-
-SocketPackPtr SocketReceiver::TryGetPack() {
-    if (m_readyHead < m_ready.size() || HasOpenFrames())
-        throw std::logic_error("SocketReceiver: TryGetPack while batches of frames are waiting");
-    if (m_direct) LeaveBatch();
-    if (!m_isProcessing) {
-        const std::optional<std::int64_t> length = FrameLength();
-        if (!length || held() < *length + SocketPackHeader::SPLIT_SIZE) return nullptr;
-        m_isProcessing = true;
-    }
-    const std::int32_t frameSize = m_header.packSize + SocketPackHeader::SPLIT_SIZE;
-    const std::uint8_t* frame = m_cache.data() + m_readCursor;
-    Bytes body(frame + SocketPackHeader::HEADER_SIZE, frame + frameSize);
-    m_readCursor += frameSize;
-    if (m_readCursor == m_cursor) m_readCursor = m_cursor = 0;
-    m_isProcessing = false;
-    SocketPackPtr pack = SocketPackFactory::CreateReader(m_header.cmd, m_header.sessionId, std::move(body));
-    m_header.Reset();
-    return pack;
 }
 
 std::shared_ptr<PackBatch> SocketReceiver::TakeBatch() {
@@ -215,6 +184,10 @@ std::shared_ptr<PackBatch> SocketReceiver::TakeBatch() {
         if (m_refused) RefuseLength(SocketPackHeader::ReadInt32(m_batch->frameBuffer() + m_scanned));
         return nullptr;
     }
+    return PackBatch::Compact(TakeFromBuffer());
+}
+
+std::shared_ptr<PackBatch> SocketReceiver::TakeFromBuffer() {
     std::shared_ptr<PackBatch> batch;
     const std::uint8_t* cache = m_cache.data();
     const std::int64_t end = m_cursor;
@@ -228,8 +201,8 @@ std::shared_ptr<PackBatch> SocketReceiver::TakeBatch() {
         if (end - at < SocketPackHeader::HEADER_SIZE) break;
         const std::uint8_t* frame = cache + at;
         const std::int64_t length = SocketPackHeader::ReadInt32(frame);
-        if (length < MIN_LENGTH || length > m_maxFrameLength) {
-            if (!batch) FrameLength();  // throws; after good frames the next call does
+        if (BadLength(length)) {
+            if (!batch) RefuseLength(length);  // after good frames the next call does
             break;
         }
         const std::int64_t frameSize = length + SocketPackHeader::SPLIT_SIZE;
@@ -260,7 +233,6 @@ std::shared_ptr<PackBatch> SocketReceiver::TakeBatch() {
     if (batch) {
         batch->AddRun(cache + run, static_cast<std::size_t>(at - run), runFrames);
         m_readCursor = static_cast<std::int32_t>(at);
-        if (m_header.Readed) m_header.Reset();
     }
     if (m_readCursor == m_cursor) m_readCursor = m_cursor = 0;
     return batch;
@@ -279,8 +251,6 @@ void SocketReceiver::Clear() {
     m_cache.shrink_to_fit();
     m_cursor = 0;
     m_readCursor = 0;
-    m_isProcessing = false;
-    m_header.Reset();
 }
 
 } // namespace VornEngine::Core

@@ -1,44 +1,43 @@
 #pragma once
 // The frame reassembler of the receive thread: bytes go in as they are read
-// (Push), whole frames come out as received packs (TryGetPack, called until
-// it gives nothing).
+// (PrepareRead, then CommitWrite of what arrived), whole frames come out as
+// batches of received packs (TakeReadyBatch after each read, TakeBatch for
+// everything before a read that would wait).
 //
-// The held bytes always begin at a frame boundary. A frame's header is
-// parsed once; the frame is complete when length + 4 bytes are held; its
-// body (bytes 16 .. length + 4) is copied out once. A length field below 12
-// or above the maximum frame length throws SocketReceiveError: the stream
+// The held bytes always begin at a frame boundary. A frame is complete when
+// length + 4 bytes are held; its body is bytes 16 .. length + 4. A length
+// field below 12 or above the maximum frame length throws
+// SocketReceiveError once every frame before it has been given: the stream
 // cannot be delimited any more, and the connection is to be dropped. The
 // arithmetic is 64-bit, so no length field can overflow it, and the buffer
 // never grows far beyond the maximum frame length.
 //
-// The buffer keeps a read position: consumed frames are not copied away
-// after each extraction; the held remainder moves to the front only when a
-// Push needs the room. Capacity grows by the ByteCache rule (doubling to
-// powers of two) and is kept across frames.
+// While the frame being collected is small, reads go straight into the frame
+// buffer of the batch its frames will be handed over in, one read after the
+// other, so the bytes are written once, by the kernel, into the memory the
+// main thread will read them from, and a batch carries the frames of several
+// reads. A batch is closed when the next read would not fit it
+// (TakeReadyBatch gives it then) or when the caller takes everything
+// (TakeBatch); only the unfinished frame at its end moves to the next one.
+// A frame with a body over PackBatch::SMALL_BODY is collected in a growing
+// buffer instead, from the read that brings its header on, and reads go
+// back into batches once the bytes held are few. The growing buffer keeps a
+// read position: consumed frames are not copied away after each extraction;
+// the held remainder moves to the front only when a read needs the room.
+// Its capacity grows by the ByteCache rule (doubling to powers of two) and
+// is kept across frames.
 //
-// The receive thread reads through PrepareRead instead: while the frame
-// being collected is small, reads go straight into the frame buffer of the
-// batch its frames will be handed over in, one read after the other, so the
-// bytes are written once, by the kernel, into the memory the main thread will
-// read them from, and a batch carries the frames of several reads. A batch is
-// closed when the next read would not fit it (TakeReadyBatch gives it then)
-// or when the caller takes everything (TakeBatch); only the unfinished frame
-// at its end moves to the next one. A frame with a body over
-// PackBatch::SMALL_BODY is collected in the growing buffer above from the
-// read that brings its header on, and reads go back into batches once the
-// bytes held are few.
+// Batches come out compacted (PackBatch::Compact), so one that holds a few
+// bytes keeps no whole block alive while it waits.
 //
 // One thread at a time (the receive thread; Clear after it has stopped).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "Core/Net/PackBatch.h"
-#include "Core/Net/SocketPack.h"
-#include "Core/Net/SocketPackHeader.h"
 
 namespace VornEngine::Core {
 
@@ -54,36 +53,27 @@ public:
 
     explicit SocketReceiver(std::int64_t maxFrameLength = MAX_FRAME);
 
-    /// Appends dataSize bytes.
-    void Push(const std::uint8_t* data, std::int32_t dataSize);
-    /// Room for up to `size` bytes at the end of the held ones (grown by the
-    /// same rule as Push), for a read straight into the buffer; CommitWrite
-    /// then appends the `n` bytes that arrived there.
-    std::uint8_t* PrepareWrite(std::int32_t size);
-    /// Room for up to `size` bytes for the receive thread's read (see above);
-    /// CommitWrite then appends the `n` bytes that arrived there. May close
-    /// the current batch (TakeReadyBatch gives it).
+    /// Room for up to `size` bytes for the next read (see above); CommitWrite
+    /// then appends the `n` bytes that arrived there. May close the current
+    /// batch (TakeReadyBatch gives it).
     std::uint8_t* PrepareRead(std::int32_t size);
+    /// Appends the `n` bytes the read put where PrepareRead pointed.
+    void CommitWrite(std::int32_t n);
     /// The batches already closed, in order, then (for bytes collected in the
     /// growing buffer) the complete frames held, as TakeBatch; null when
     /// there are none. A bad length is refused (thrown) as soon as every
     /// frame before it has been given. Call until null after each read.
     std::shared_ptr<PackBatch> TakeReadyBatch();
-    /// Whether complete frames are held in the batch still being filled.
-    bool HasOpenFrames() const { return m_direct && m_scannedCount > 0; }
-    void CommitWrite(std::int32_t n);
-    /// The next complete frame as a received pack, or null when none is
-    /// complete yet. Throws SocketReceiveError for a length out of range.
-    SocketPackPtr TryGetPack();
-    /// The complete frames held (up to PackBatch::MAX_PACKS of them), in
-    /// order, as TryGetPack would give them one by one, made together in one
-    /// batch; null when no frame is complete. Call until null. A bad length
-    /// after good frames is thrown by the next call, so the frames before it
-    /// come out first.
+    /// Every complete frame held, in order, in batches of up to
+    /// PackBatch::MAX_PACKS packs: call until null (before a read that would
+    /// wait, and at the end). A bad length after good frames is thrown by the
+    /// next call, so the frames before it come out first.
     std::shared_ptr<PackBatch> TakeBatch();
-    /// (The batches of PrepareRead's reads are given by TakeBatch and
-    /// TakeReadyBatch; TryGetPack refuses to run while one is waiting.)
-    /// Forgets every held byte and a header parsed for an unfinished frame.
+    /// Whether complete frames are held in the batch still being filled, and
+    /// how many.
+    bool HasOpenFrames() const { return m_direct && m_scannedCount > 0; }
+    std::size_t openFrames() const { return m_direct ? m_scannedCount : 0; }
+    /// Forgets every held byte and the frames not yet taken.
     void Clear();
 
     /// Bytes held (of unfinished frames, and of complete frames not yet
@@ -91,16 +81,19 @@ public:
     std::int32_t held() const { return m_direct ? m_directHeld : m_cursor - m_readCursor; }
     /// Whether the held bytes are in the next batch's frame buffer.
     bool readsIntoBatch() const { return m_direct; }
+    /// Capacity of the growing buffer.
     std::size_t capacity() const { return m_cache.size(); }
     std::int64_t maxFrameLength() const { return m_maxFrameLength; }
 
 private:
-    // The length of the frame at the read position once its header is parsed
-    // and checked; nothing when fewer than 16 bytes are held.
-    std::optional<std::int64_t> FrameLength();
+    // The growing buffer: room for `size` more bytes (grown by the rule
+    // above), and appending bytes held elsewhere.
+    std::uint8_t* PrepareWrite(std::int32_t size);
+    void Append(const std::uint8_t* data, std::int32_t size);
+    bool BadLength(std::int64_t length) const;
     [[noreturn]] void RefuseLength(std::int64_t length) const;
     // Moves the held bytes from the batch's frame buffer to the growing
-    // buffer, or back.
+    // buffer.
     void LeaveBatch();
     // Whether `count` held bytes at `bytes` (the beginning of a frame) may be
     // collected in a batch with `more` bytes read behind them.
@@ -114,12 +107,12 @@ private:
     // Closes the batch being filled (it holds complete frames) into m_ready.
     void CloseBatch();
     std::shared_ptr<PackBatch> PopReady();
+    // The complete frames of the growing buffer, as TakeBatch.
+    std::shared_ptr<PackBatch> TakeFromBuffer();
 
     std::vector<std::uint8_t> m_cache;
     std::int32_t m_cursor = 0;      // end of the held bytes
     std::int32_t m_readCursor = 0;  // start of the frame being collected
-    bool m_isProcessing = false;    // a complete frame is known to be held
-    SocketPackHeader m_header;
     std::int64_t m_maxFrameLength;
     // The direct path: the held bytes are the first m_directHeld bytes of
     // m_batch's frame buffer (and the growing buffer holds none).

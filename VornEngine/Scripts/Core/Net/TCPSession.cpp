@@ -104,8 +104,10 @@ bool TCPSession::IsConnectedInstance() const {
 }
 
 std::int32_t TCPSession::SendInstance(const SocketPackPtr& pack) {
-    if (!IsConnectedInstance()) return -1;
+    if (!IsConnectedInstance() || m_client->isFailing()) return -1;
     const std::int32_t sessionId = m_client->Send(pack);
+    // Refused (the send backlog is full), or the connection went meanwhile.
+    if (sessionId == -1 && (m_client->isFailing() || !IsConnectedInstance())) return -1;
     m_sessionDic[pack->cmd] = sessionId;
     if (g_waitOverlay) g_waitOverlay->ShowModalWaiting(pack->cmd);
     return sessionId;
@@ -120,6 +122,7 @@ std::optional<std::int32_t> TCPSession::lastSessionId(std::int32_t cmd) const {
 void TCPSession::OnSocketEventCallback(const SocketEventArgs& args) {
     std::lock_guard lock(m_queueMutex);
     m_socketEventArgQueue.push_back(args);
+    if (args.socketState == SocketState::Received) ++m_queuedReceived;
 }
 
 std::size_t TCPSession::queuedEventCount() const {
@@ -127,14 +130,23 @@ std::size_t TCPSession::queuedEventCount() const {
     return m_socketEventArgQueue.size();
 }
 
+std::size_t TCPSession::queuedReceivedCount() const {
+    std::lock_guard lock(m_queueMutex);
+    return m_queuedReceived;
+}
+
 void TCPSession::Update() {
-    if (m_client) m_client->Update();
+    if (m_client) {
+        const std::size_t queued = queuedReceivedCount();
+        m_client->Update(queued < MaxQueuedReceived ? MaxQueuedReceived - queued : 0);
+    }
     std::optional<SocketEventArgs> next;
     {
         std::lock_guard lock(m_queueMutex);
         if (m_socketEventArgQueue.empty()) return;
         next.emplace(std::move(m_socketEventArgQueue.front()));
         m_socketEventArgQueue.pop_front();
+        if (next->socketState == SocketState::Received) --m_queuedReceived;
     }
     try {
         HandleEvent(*next);

@@ -23,6 +23,12 @@
 // leaves the recorded ids, the queued events, the session counter and every
 // listener as they are.
 //
+// It takes received packs from its client only while it has fewer than
+// MaxQueuedReceived of them queued: it hands one event to the listeners per
+// frame, so more would only wait here, out of reach of the client's bounds
+// and in front of a later Disconnected. The rest wait in the client, in
+// order.
+//
 // Threads: main thread, except OnSocketEventCallback, which the socket client
 // also calls from its worker threads (Send events); the event queue is locked.
 #include <google/protobuf/message.h>
@@ -49,6 +55,8 @@ class TCPSession : public ComponentSingleton<TCPSession> {
 public:
     static constexpr ComponentSingletonPath componentSingletonPath{"VornEngine/TCPSession"};
     static constexpr int executionOrder = Host::ExecutionOrder::Session;
+    /// Received events queued at most.
+    static constexpr std::size_t MaxQueuedReceived = 256;
 
     TCPSession();
     ~TCPSession() override;
@@ -71,9 +79,10 @@ public:
     /// A client exists, counts as connected and its socket reports connected.
     static bool isConnected();
 
-    /// -1 (nothing recorded, no overlay) when not connected; otherwise frames
-    /// and queues the pack, records the session id for its cmd, asks the
-    /// overlay to show its wait and returns the id.
+    /// -1 (nothing recorded, no overlay) when not connected, or when the
+    /// client is failing or refuses the frame; otherwise frames and queues
+    /// the pack, records the session id for its cmd, asks the overlay to
+    /// show its wait and returns the id.
     static std::int32_t Send(const SocketPackPtr& pack);
     /// An empty Stream pack: a frame with no body.
     static std::int32_t Send(std::int32_t cmd);
@@ -104,8 +113,10 @@ public:
     SocketClient* client() const { return m_client.get(); }
     /// The session id last sent with cmd, or none.
     std::optional<std::int32_t> lastSessionId(std::int32_t cmd) const;
-    /// Socket events waiting for their frame.
+    /// Socket events waiting for their frame, and how many of them are
+    /// Received.
     std::size_t queuedEventCount() const;
+    std::size_t queuedReceivedCount() const;
 
 protected:
     /// The per-frame run: the client's step, then one queued event.
@@ -128,6 +139,7 @@ private:
     std::unordered_map<std::int32_t, std::int32_t> m_sessionDic;
     mutable std::mutex m_queueMutex;
     std::deque<SocketEventArgs> m_socketEventArgQueue;
+    std::size_t m_queuedReceived = 0;
 };
 
 } // namespace VornEngine::Core

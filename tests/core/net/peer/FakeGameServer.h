@@ -13,7 +13,11 @@
 // "<path>.out" for offline inspection (xxd, protoc --decode).
 //
 // Every run is bounded: the server stops itself after its time limit, and
-// the destructor stops it and joins its thread; nothing is left running.
+// the destructor stops it and joins its threads; nothing is left running.
+//
+// For the client's bounds: a server that never reads (read = false), and a
+// flood written from a thread of its own (StartFlood) that blocks on a full
+// socket without holding the server's lock.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -30,6 +34,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -68,6 +73,17 @@ inline std::vector<std::uint8_t> Frame(std::int32_t cmd, std::int32_t sid, const
     return out;
 }
 
+/// `count` empty-body frames of `cmd`, with session ids from `firstSid` on.
+inline std::vector<std::uint8_t> EmptyFrames(std::int32_t cmd, std::int32_t firstSid, std::size_t count) {
+    std::vector<std::uint8_t> out;
+    out.reserve(count * 16);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::vector<std::uint8_t> f = Frame(cmd, firstSid + static_cast<std::int32_t>(i), {});
+        out.insert(out.end(), f.begin(), f.end());
+    }
+    return out;
+}
+
 inline std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 } // namespace Wire
@@ -80,6 +96,8 @@ public:
         int backlog = 16;
         /// False: never accept (the listen queue fills up).
         bool accept = true;
+        /// False: never read what the client sends (its buffers fill up).
+        bool read = true;
         std::chrono::milliseconds timeLimit{std::chrono::seconds(30)};
         /// Non-empty: capture files "<path>.in" and "<path>.out".
         std::string capturePath;
@@ -148,6 +166,7 @@ public:
         if (m_stopped.exchange(true)) return;
         const std::uint64_t one = 1;
         [[maybe_unused]] ssize_t n = ::write(m_wake, &one, sizeof one);
+        StopFlood();
         if (m_thread.joinable()) m_thread.join();
         std::lock_guard lock(m_mutex);
         if (m_conn >= 0) ::close(m_conn);
@@ -206,6 +225,57 @@ public:
         }
         return true;
     }
+    /// Writes chunk(0), chunk(1), ... up to chunk(chunks - 1) on the current
+    /// connection from a thread of its own, each whole, until they are all
+    /// written, the connection fails or StopFlood. Returns false when there
+    /// is no connection.
+    bool StartFlood(std::function<std::vector<std::uint8_t>(std::uint64_t)> chunk,
+                    std::uint64_t chunks = ~std::uint64_t{0}) {
+        StopFlood();
+        int fd = -1;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_conn < 0) return false;
+            fd = ::dup(m_conn);  // stays valid whatever the server does with its own
+        }
+        if (fd < 0) return false;
+        m_floodFd = fd;
+        m_floodStop = false;
+        m_floodEnded = false;
+        m_flooded = 0;
+        m_flood = std::thread([this, fd, chunk = std::move(chunk), chunks] {
+            for (std::uint64_t i = 0; i < chunks && !m_floodStop; ++i) {
+                const std::vector<std::uint8_t> bytes = chunk(i);
+                std::size_t offset = 0;
+                while (offset < bytes.size()) {
+                    const ssize_t n = ::send(fd, bytes.data() + offset, bytes.size() - offset, MSG_NOSIGNAL);
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) {
+                        m_floodEnded = true;
+                        return;
+                    }
+                    offset += static_cast<std::size_t>(n);
+                }
+                ++m_flooded;
+            }
+        });
+        return true;
+    }
+    /// Ends a flood (a write blocked on a full socket included) and joins
+    /// its thread.
+    void StopFlood() {
+        if (!m_flood.joinable()) return;
+        m_floodStop = true;
+        ::shutdown(m_floodFd, SHUT_WR);
+        m_flood.join();
+        ::close(m_floodFd);
+        m_floodFd = -1;
+    }
+    /// Chunks of the flood written whole so far, and whether a write failed
+    /// (the client went away).
+    std::uint64_t flooded() const { return m_flooded.load(); }
+    bool floodFailed() const { return m_floodEnded.load(); }
+
     /// Orderly close (FIN).
     void CloseFin() {
         std::lock_guard lock(m_mutex);
@@ -294,7 +364,9 @@ private:
                 std::lock_guard lock(m_mutex);
                 conn = m_conn;
             }
-            pollfd fds[3] = {{m_wake, POLLIN, 0}, {m_options.accept ? m_listen : -1, POLLIN, 0}, {conn, POLLIN, 0}};
+            pollfd fds[3] = {{m_wake, POLLIN, 0},
+                             {m_options.accept ? m_listen : -1, POLLIN, 0},
+                             {m_options.read ? conn : -1, POLLIN, 0}};
             const int ready = ::poll(fds, 3, 50);
             if (ready < 0 && errno != EINTR) break;
             if (fds[0].revents & POLLIN) break;
@@ -381,6 +453,11 @@ private:
     int m_port = 0;
     std::thread m_thread;
     std::atomic<bool> m_stopped{false};
+    std::thread m_flood;
+    int m_floodFd = -1;
+    std::atomic<bool> m_floodStop{false};
+    std::atomic<bool> m_floodEnded{false};
+    std::atomic<std::uint64_t> m_flooded{0};
 
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
