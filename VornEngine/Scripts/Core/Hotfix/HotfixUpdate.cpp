@@ -67,8 +67,6 @@ void HotfixEventCallback::Progress(float value) { OnProgress(value); }
 
 namespace {
 
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
 HotfixUpdate::TestHook& TestHookSlot() {
     static HotfixUpdate::TestHook hook;
     return hook;
