@@ -46,15 +46,10 @@ private:
     std::vector<std::string> m_others;
 };
 
-/// Disposes every table singleton and the localization state.
-inline void ResetTablesAndTexts() {
-#define TABLE_TEST_DISPOSE(Name, Layout, Script) \
-    if (TavikGame::Name##Table::HasInstance()) TavikGame::Name##Table::Instance()->Dispose();
-    TAVIK_GENERATED_TABLES(TABLE_TEST_DISPOSE)
-#undef TABLE_TEST_DISPOSE
-    if (TavikGame::OfficerArrayTable::HasInstance()) TavikGame::OfficerArrayTable::Instance()->Dispose();
-    VornEngine::Core::i18n::Dispose();
-}
+/// Disposes every table singleton and the localization state. Defined in
+/// TableTestSupport.cpp: it names every table class, and compiling that in
+/// each test that includes this header would build all of them there too.
+void ResetTablesAndTexts();
 
 /// A scratch application in a run model, with tables and texts reset before
 /// and after, and the host-bundle loader backend in use.
