@@ -12,7 +12,7 @@
 #include <zip.h>
 
 #include "host/Log.h"
-#include "host/Text.h"
+#include "host/LetterCase.h"
 #include "host/bundle/AssetCodec.h"
 #include "host/bundle/BundleFormat.h"
 

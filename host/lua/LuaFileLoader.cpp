@@ -1,6 +1,6 @@
 #include "host/lua/LuaFileLoader.h"
 
-#include "host/Text.h"
+#include "host/LetterCase.h"
 #include <algorithm>
 #include <cctype>
 #include <filesystem>

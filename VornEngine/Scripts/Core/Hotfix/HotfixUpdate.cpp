@@ -23,7 +23,7 @@
 #include "host/Application.h"
 #include "host/Files.h"
 #include "host/Log.h"
-#include "host/Text.h"
+#include "host/LetterCase.h"
 #include "host/Time.h"
 #include "host/TypeName.h"
 #include "host/net/WebRequest.h"
@@ -238,7 +238,7 @@ std::string HotfixUpdate::OperatingSystemTag() {
 }
 
 void HotfixUpdate::SetRemoteRoots(const std::string& hotfixRoot, const std::string& filesPath) {
-    RemoteRoot = hotfixRoot + "/" + Host::Text::ToLower(OperatingSystemTag()) + "/";
+    RemoteRoot = hotfixRoot + "/" + Host::LetterCase::ToLower(OperatingSystemTag()) + "/";
     RemoteLastVersionRoot = RemoteRoot + filesPath + "/";
 }
 
@@ -601,7 +601,7 @@ bool HotfixUpdate::VerifyUpdate() {
         } catch (const MD5FileError& e) {
             Host::Debug::LogError(std::string("[HotfixUpdate] ") + e.what());
         }
-        if (actual.empty() || actual != Host::Text::ToLower(info.hash)) {
+        if (actual.empty() || actual != Host::LetterCase::ToLower(info.hash)) {
             Host::Debug::LogError("[HotfixUpdate] '" + info.path + "' of version " + info.version + " has MD5 '" +
                                   actual + "', the description says '" + info.hash + "'");
             // Nothing of this update reaches the data set, and the package that

@@ -9,7 +9,7 @@
 #include "Core/Utils/AppUtils.h"
 #include "host/Files.h"
 #include "host/Format.h"
-#include "host/Text.h"
+#include "host/LetterCase.h"
 #include "host/bundle/AssetBundle.h"
 #include "host/lua/LuaCommon.h"
 
@@ -61,7 +61,7 @@ void LuaLoader::Initialize() {
 }
 
 void LuaLoader::AddBundle(const std::string& bundleName) {
-    std::string file = AppUtils::BundleRootDirectory() + "/" + Host::Text::ToLower(bundleName);
+    std::string file = AppUtils::BundleRootDirectory() + "/" + Host::LetterCase::ToLower(bundleName);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return;
     std::optional<std::string> bytes = Host::Files::ReadAllBytes(file);
@@ -69,7 +69,7 @@ void LuaLoader::AddBundle(const std::string& bundleName) {
     auto bundle = Host::AssetBundle::LoadFromMemory(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), file);
     if (!bundle) return;
     std::string key = RemoveAll(bundleName, "lua/");
-    key = Host::Text::ToLower(RemoveAll(key, Host::AssetBundle::FILE_EXTENSION));
+    key = Host::LetterCase::ToLower(RemoveAll(key, Host::AssetBundle::FILE_EXTENSION));
     AddSearchBundle(key, bundle);
     m_opened.push_back(std::move(bundle));
 }

@@ -1,6 +1,6 @@
-#include "host/Text.h"
+#include "host/LetterCase.h"
 
-namespace Host::Text {
+namespace Host::LetterCase {
 
 std::string ToUpper(std::string_view text) {
     std::string out(text);
@@ -16,4 +16,4 @@ std::string ToLower(std::string_view text) {
     return out;
 }
 
-} // namespace Host::Text
+} // namespace Host::LetterCase

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace Host::Text {
+namespace Host::LetterCase {
 
 /// "Abc-é" -> "ABC-é".
 std::string ToUpper(std::string_view text);
 /// "ABC-É" -> "abc-É".
 std::string ToLower(std::string_view text);
 
-} // namespace Host::Text
+} // namespace Host::LetterCase
