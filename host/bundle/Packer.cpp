@@ -112,7 +112,7 @@ std::optional<AssetKind> KindFromExtension(const std::string& file) {
         {".wav", AssetKind::Audio},    {".prefab", AssetKind::ObjectTemplate},
         {".mat", AssetKind::Material}, {".shader", AssetKind::Shader}, {".shadervariants", AssetKind::ShaderVariants},
     };
-    std::string lower = Text::ToLower(file);
+    std::string lower = LetterCase::ToLower(file);
     for (const auto& [ext, kind] : table)
         if (lower.size() > ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0) return kind;
     return std::nullopt;
@@ -147,7 +147,7 @@ public:
         }
         if (plan.bundles.count(name)) return &plan.bundles[name];
         for (const auto& [other, b] : plan.bundles) {
-            if (Text::ToLower(other) == Text::ToLower(name)) {
+            if (LetterCase::ToLower(other) == LetterCase::ToLower(name)) {
                 Error(m_r, fmt::format("bundles '{}' and '{}' differ only in letter case", other, name));
                 return nullptr;
             }
@@ -161,7 +161,7 @@ public:
             Error(m_r, fmt::format("bundle '{}': an asset from {} has no name", bundleName, origin));
             return false;
         }
-        auto [it, fresh] = b.lowerNames.emplace(Text::ToLower(assetName), assetName);
+        auto [it, fresh] = b.lowerNames.emplace(LetterCase::ToLower(assetName), assetName);
         if (!fresh) {
             Error(m_r, fmt::format("bundle '{}': assets '{}' and '{}' clash (names differ at most in letter case)",
                                    bundleName, it->second, assetName));
@@ -394,7 +394,7 @@ public:
         }
         PlannedBundle* b = NewBundle(plan, name);
         if (!b) return;
-        if (name != Text::ToLower(name))
+        if (name != LetterCase::ToLower(name))
             Warning(m_r, ctx + ": the name has upper-case letters; loaders compare bundle names ignoring case");
         if (spec.contains("dependencies")) {
             const json& deps = spec["dependencies"];
@@ -449,7 +449,7 @@ public:
         }
         // Sorted by the lower-cased path: the asset order follows the lower-case names written.
         std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-            return Text::ToLower(a.generic_string()) < Text::ToLower(b.generic_string());
+            return LetterCase::ToLower(a.generic_string()) < LetterCase::ToLower(b.generic_string());
         });
         std::map<std::string, std::string> origins;  // bundle/asset -> script, to name both sides of a clash
         for (const auto& file : files) {
@@ -485,13 +485,13 @@ private:
 // A bundle file and a folder of bundle files cannot share a path.
 void CheckPathClashes(Result& r, const Plan& plan) {
     std::map<std::string, std::string> lower;
-    for (const auto& [name, b] : plan.bundles) lower.emplace(Text::ToLower(name), name);
+    for (const auto& [name, b] : plan.bundles) lower.emplace(LetterCase::ToLower(name), name);
     for (const auto& [lname, name] : lower) {
         auto it = lower.lower_bound(lname + "/");
         if (it != lower.end() && it->first.compare(0, lname.size() + 1, lname + "/") == 0)
             Error(r, fmt::format("bundle '{}' would be both a file and the folder of bundle '{}'", name, it->second));
     }
-    std::string lp = Text::ToLower(plan.platform);
+    std::string lp = LetterCase::ToLower(plan.platform);
     if (lower.count(lp) || lower.count(lp + ".json"))
         Error(r, fmt::format("a bundle is named like the manifest bundle or mapping file '{}'", plan.platform));
 }
@@ -555,7 +555,7 @@ std::pair<std::string, std::string> BundlePacker::ScriptBundleFor(const std::str
         std::replace(folder.begin(), folder.end(), '/', '_');
         bundle += "_" + folder;
     }
-    return {Text::ToLower(bundle), Text::ToLower(file) + ".lua.bytes"};
+    return {LetterCase::ToLower(bundle), LetterCase::ToLower(file) + ".lua.bytes"};
 }
 
 std::optional<std::map<std::string, AssetBundleManifest::Entry>> BundlePacker::ResolveDependencies(

@@ -76,7 +76,7 @@ void LuaFileLoader::BundleLocation(const std::string& fileName, std::string& bun
     if (slash == std::string::npos) {
         bundleKey = "lua";
     } else {
-        std::string folder = Text::ToLower(fileName.substr(0, slash));
+        std::string folder = LetterCase::ToLower(fileName.substr(0, slash));
         std::replace(folder.begin(), folder.end(), '/', '_');
         bundleKey = "lua_" + folder;
     }
