@@ -226,6 +226,7 @@ void UIRoot::TouchBegin(int touchId, UIPoint screen) {
     t.position = screen;
     t.down = true;
     t.dragged = false;
+    m_lastTouch = touchId;
     UIObject* hit = HitTest(screen);
     t.began = hit ? hit->weak_from_this() : std::weak_ptr<UIObject>();
     m_touchTarget = t.began;
@@ -285,8 +286,19 @@ void UIRoot::TouchEnd(int touchId, UIPoint screen) {
         Deliver(UIEvents::Click, began.get(), touchId, screen);
 }
 
+int UIRoot::ResolveTouch(int touchId) const {
+    if (touchId != -1) return touchId;
+    auto own = m_touches.find(-1);
+    if (own != m_touches.end() && own->second.down) return -1;
+    auto last = m_touches.find(m_lastTouch);
+    if (last != m_touches.end() && last->second.down) return m_lastTouch;
+    for (const auto& [id, t] : m_touches)
+        if (t.down) return id;
+    return -1;
+}
+
 std::optional<UIPoint> UIRoot::TouchPosition(int touchId) const {
-    auto it = m_touches.find(touchId);
+    auto it = m_touches.find(ResolveTouch(touchId));
     if (it == m_touches.end()) return std::nullopt;
     return it->second.position;
 }
@@ -311,6 +323,7 @@ void UIRoot::SetFocus(UIObject* obj) {
 }
 
 void UIRoot::StartDrag(UIObject& obj, int touchId) {
+    touchId = ResolveTouch(touchId);
     auto& t = m_touches[touchId];
     t.dragged = true;
     UIPoint grab{0, 0};

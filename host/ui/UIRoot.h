@@ -126,7 +126,9 @@ public:
     void KeyDown(int keyCode);
     /// Object under the last touch (begin/move/end), null when none.
     UIObject* touchTarget() const { return m_touchTarget.lock().get(); }
-    /// Last screen position of a touch; none for an unknown touch id.
+    /// Last screen position of a touch; none for an unknown touch id. Here and
+    /// in StartDrag, -1 names the touch that is down (the latest begun) unless
+    /// a touch with id -1 itself is down.
     std::optional<UIPoint> TouchPosition(int touchId) const;
 
     void SetFocus(UIObject* obj);
@@ -180,6 +182,8 @@ private:
         bool dragged = false;
     };
     std::map<int, Touch> m_touches;
+    int m_lastTouch = -1;  // the touch that began last
+    int ResolveTouch(int touchId) const;
     std::weak_ptr<UIObject> m_touchTarget;
     std::weak_ptr<UIObject> m_focus;
     struct Drag {
