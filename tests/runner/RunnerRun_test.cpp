@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "Scripts/Runner/Runner.h"
 #include "host/Log.h"
+#include "host/platform/PlatformServices.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -139,6 +142,37 @@ TEST_F(RunnerInProcess, StartsAtTheAskedSceneIndex) {
     ASSERT_EQ(TavikGame::RunRunner(o, out, err), 0) << err.str();
     EXPECT_EQ(out.str().rfind("Scene \"B\" (build 1)\n  InB [active] : TavikGame.DemoTicker\nSummary: frames=3 simulated=0.150s", 0), 0u)
         << out.str();
+}
+
+// The stand-ins of the platform services are the runner's choice, made with
+// its option; a file that cannot be used stops the run as a bad argument.
+TEST_F(RunnerInProcess, PlatformStandInsComeFromTheRunnersOption) {
+    auto o = Options();
+    std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["a.json"]})";
+    std::ofstream(dir / "scenes" / "a.json") << R"({"name": "A", "objects": [ {"name": "InA"} ]})";
+    std::ofstream(dir / "standins.json") << R"({"playGames": {}})";
+    std::ofstream(dir / "bad-standins.json") << R"({"playgames": {}})";  // misspelt section
+    {
+        TestSupport::LogCapture log;
+        o.platformStandins = (dir / "standins.json").string();
+        std::ostringstream out, err;
+        ASSERT_EQ(TavikGame::RunRunner(o, out, err), 0) << err.str();
+        const std::vector<std::string> infos = log.Texts(Host::LogType::Log);
+        EXPECT_NE(std::find(infos.begin(), infos.end(),
+                            "[PlatformServices] stand-ins configured from \"" + o.platformStandins + "\""),
+                  infos.end());
+    }
+    for (const std::string file : {"bad-standins.json", "absent.json"}) {
+        TestSupport::LogCapture log;
+        o.platformStandins = (dir / file).string();
+        std::ostringstream out, err;
+        EXPECT_EQ(TavikGame::RunRunner(o, out, err), 2) << file;
+        EXPECT_NE(err.str().find("the platform stand-ins '" + o.platformStandins + "' cannot be used"), std::string::npos)
+            << err.str();
+        ASSERT_EQ(log.Errors().size(), 1u) << file;
+        EXPECT_NE(log.Errors()[0].find(file), std::string::npos) << log.Errors()[0];
+    }
+    Host::PlatformServices::ResetToDefaults();
 }
 
 } // namespace
