@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Scripts/ComponentTypes.h"
 #include "Scripts/LuaGenerate/LuaBindList.h"
 #include "Scripts/Runner/DemoTicker.h"
 #include "host/Application.h"
@@ -19,7 +20,6 @@
 #include "host/Resources.h"
 #include "host/Time.h"
 #include "host/render/Camera.h"
-#include "host/RenderComponents.h"
 #include "host/platform/PlatformServices.h"
 #include "host/render/SoftwareRenderer.h"
 #include "host/scene/GameObject.h"
@@ -37,7 +37,8 @@ namespace {
 constexpr const char* BUILT_IN_SCENE_0 = R"({
   "name": "Launch",
   "objects": [
-    { "name": "Main Camera", "tag": "MainCamera", "position": [0, 1, -10] },
+    { "name": "Main Camera", "tag": "MainCamera", "position": [0, 1, -10],
+      "components": [ { "type": "Host.Camera" } ] },
     { "name": "Launch", "components": [ { "type": "DemoTicker", "fields": { "interval": 1.0 } } ] }
   ]
 })";
@@ -204,8 +205,8 @@ ParseResult ParseRunnerArguments(const std::vector<std::string>& args) {
 }
 
 void RegisterRunnerComponents() {
+    RegisterComponentTypes();
     Host::ComponentFactory::Register<DemoTicker>("DemoTicker");
-    Host::RegisterRenderComponents();
 }
 
 int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {

@@ -10,6 +10,7 @@
 
 #include "Scripts/Runner/Runner.h"
 #include "host/Log.h"
+#include "host/render/Image.h"
 #include "host/platform/PlatformServices.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -48,26 +49,41 @@ ProcessRun RunTavik(const std::string& args, const TestSupport::TempDir& dir) {
 
 const std::string SRC = TAVIK_SOURCE_DIR;
 
-TEST(RunnerRun, DemoSceneZeroRunsTheAskedFramesAndReports) {
+// The demo's own scene starts the framework: its Launch component runs the
+// start-up (the script host starts at once in Develop), and its main camera
+// renders the snapshot.
+TEST(RunnerRun, DemoSceneZeroRunsTheFrameworkAndTheAskedFrames) {
     TestSupport::TempDir dir;
-    ProcessRun r = RunTavik("--scenes " + Quote(SRC + "/content/scenes") + " --device-profile " +
-                         Quote(SRC + "/content/device/android.json") + " --data-root " + Quote((dir / "data").string()) +
-                         " --log " + Quote((dir / "tavik.log").string()) + " --frames 60 --dt 0.0333",
-                     dir);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "Scene \"Launch\" (build 0)\n"
-              "  Main Camera [active] tag=MainCamera\n"
-              "  Launch [active] : TavikGame.DemoTicker\n"
-              "Summary: frames=60 simulated=1.998s real=" +
-                  r.out.substr(r.out.rfind("real=") + 5));
+    const std::string png = (dir / "launch.png").string();
+    ProcessRun r = RunTavik("--scenes " + Quote(SRC + "/content/scenes") + " --resources " +
+                                Quote(SRC + "/content/resources") + " --app-data " +
+                                Quote(std::string(TAVIK_BINARY_DIR) + "/appdata") + " --device-profile " +
+                                Quote(SRC + "/content/device/android.json") + " --data-root " +
+                                Quote((dir / "data").string()) + " --log " + Quote((dir / "tavik.log").string()) +
+                                " --frames 60 --dt 0.0333 --snapshot " + Quote(png),
+                            dir);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_NE(r.out.find("Snapshot: " + png + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Scene \"Launch\" (build 0)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Main Camera [active] tag=MainCamera : Host.Camera\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Launch [active] : VornEngine.Launch, TavikGame.DemoTicker\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Summary: frames=60 simulated=1.998s real="), std::string::npos) << r.out;
     EXPECT_TRUE(std::filesystem::is_directory(dir / "data")) << "the data root is created";
     std::string log = ReadAll(dir / "tavik.log");
+    EXPECT_EQ(log.find("unknown component type"), std::string::npos) << log;
+    EXPECT_NE(log.find("[App] AppRun: run model 0, services initialized, starting the script host"), std::string::npos)
+        << log;
     EXPECT_NE(log.find("DemoTicker: awake on 'Launch'"), std::string::npos) << log;
     EXPECT_NE(log.find("DemoTicker: beat 1 at"), std::string::npos) << log;
     EXPECT_EQ(log.find("DemoTicker: beat 2"), std::string::npos) << log;
     EXPECT_NE(log.find("DemoTicker: quit after 60 frames, 99 fixed steps, 1 beats"), std::string::npos) << log;
     EXPECT_NE(log.find("samsung SM-S911B"), std::string::npos) << "the device profile is in use";
+
+    auto image = Host::Image::ReadPng(png);
+    ASSERT_TRUE(image.has_value());
+    const Host::Color32 corner = image->GetPixel(0, 0);
+    EXPECT_EQ((std::vector<int>{corner.r, corner.g, corner.b, corner.a}), (std::vector<int>{40, 44, 52, 255}))
+        << "the camera's clear colour";
 }
 
 TEST(RunnerRun, ExitStatusForHelpAndBadArguments) {
