@@ -1,4 +1,5 @@
 #include "host/Log.h"
+#include "host/LogMask.h"
 
 #include <atomic>
 #include <chrono>
@@ -33,6 +34,12 @@ LogState& State() {
 thread_local bool t_inHandler = false;
 
 } // namespace
+
+std::string MaskSecret(std::string_view text) {
+    if (text.empty()) return {};
+    if (text.size() < 8) return "***";
+    return std::string(text.substr(0, 2)) + "***";
+}
 
 std::string ToString(LogType type) {
     switch (type) {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Scripts/ComponentTypes.h"
 #include "Scripts/LuaGenerate/LuaBindList.h"
 #include "Scripts/Runner/DemoTicker.h"
 #include "host/Application.h"
@@ -19,7 +20,7 @@
 #include "host/Resources.h"
 #include "host/Time.h"
 #include "host/render/Camera.h"
-#include "host/RenderComponents.h"
+#include "host/platform/PlatformServices.h"
 #include "host/render/SoftwareRenderer.h"
 #include "host/scene/GameObject.h"
 #include "host/scene/ComponentFactory.h"
@@ -36,7 +37,8 @@ namespace {
 constexpr const char* BUILT_IN_SCENE_0 = R"({
   "name": "Launch",
   "objects": [
-    { "name": "Main Camera", "tag": "MainCamera", "position": [0, 1, -10] },
+    { "name": "Main Camera", "tag": "MainCamera", "position": [0, 1, -10],
+      "components": [ { "type": "Host.Camera" } ] },
     { "name": "Launch", "components": [ { "type": "DemoTicker", "fields": { "interval": 1.0 } } ] }
   ]
 })";
@@ -121,6 +123,9 @@ std::string RunnerUsage() {
            "  --fps F                 real-time frame rate when --dt is absent (default 30)\n"
            "  --log FILE              mirror the log into FILE\n"
            "  --snapshot FILE         after the frames, render the main camera's view into FILE (PNG)\n"
+           "  --platform-standins FILE\n"
+           "                          script the platform services' stand-ins (sign-ins, attribution,\n"
+           "                          messaging) with the JSON FILE (default: nobody signs in)\n"
            "  --help                  show this text\n"
            "Exit status: 0 after a clean quit, 1 when the start scene cannot be loaded, 2 on bad arguments.\n";
 }
@@ -150,7 +155,8 @@ ParseResult ParseRunnerArguments(const std::vector<std::string>& args) {
         }
         static const char* const withValue[] = {"--data-root", "--resources", "--device-profile", "--scene",
                                                 "--scenes",    "--app-data",  "--streaming-assets", "--frames",
-                                                "--dt",        "--fps",       "--log",       "--snapshot"};
+                                                "--dt",        "--fps",       "--log",       "--snapshot",
+                                                "--platform-standins"};
         bool known = false;
         for (const char* f : withValue) known = known || flag == f;
         if (!known) return fail("unknown flag '" + args[i] + "'");
@@ -159,7 +165,8 @@ ParseResult ParseRunnerArguments(const std::vector<std::string>& args) {
             value = args[++i];
         }
         if (flag == "--data-root" || flag == "--resources" || flag == "--device-profile" || flag == "--scenes" ||
-            flag == "--app-data" || flag == "--streaming-assets" || flag == "--log" || flag == "--snapshot") {
+            flag == "--app-data" || flag == "--streaming-assets" || flag == "--log" || flag == "--snapshot" ||
+            flag == "--platform-standins") {
             if (value.empty()) return fail(flag + " needs a non-empty value");
             if (flag == "--data-root") o.dataRoot = value;
             else if (flag == "--resources") o.resources = value;
@@ -168,6 +175,7 @@ ParseResult ParseRunnerArguments(const std::vector<std::string>& args) {
             else if (flag == "--app-data") o.appData = value;
             else if (flag == "--streaming-assets") o.streamingAssets = value;
             else if (flag == "--snapshot") o.snapshot = value;
+            else if (flag == "--platform-standins") o.platformStandins = value;
             else o.logFile = value;
         } else if (flag == "--scene") {
             int n = 0;
@@ -197,8 +205,8 @@ ParseResult ParseRunnerArguments(const std::vector<std::string>& args) {
 }
 
 void RegisterRunnerComponents() {
+    RegisterComponentTypes();
     Host::ComponentFactory::Register<DemoTicker>("DemoTicker");
-    Host::RegisterRenderComponents();
 }
 
 int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
@@ -229,6 +237,9 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
     paths.temporaryCachePath = (dataRoot / "cache").lexically_normal().string();
     fs::create_directories(paths.temporaryCachePath, ec);
     Host::Application::SetPaths(paths);
+
+    if (!o.platformStandins.empty() && !Host::PlatformServices::ConfigureFromFile(o.platformStandins))
+        return bad("the platform stand-ins '" + o.platformStandins + "' cannot be used (see the log)");
 
     if (!o.deviceProfile.empty()) {
         if (!Host::Application::LoadDeviceProfile(o.deviceProfile))

@@ -3,7 +3,8 @@
 //
 //   tavik [--data-root DIR] [--resources DIR] [--device-profile FILE] [--scene N]
 //         [--scenes DIR] [--app-data DIR] [--streaming-assets DIR]
-//         [--frames N] [--dt S | --fps F] [--log FILE] [--snapshot FILE] [--help]
+//         [--frames N] [--dt S | --fps F] [--log FILE] [--snapshot FILE]
+//         [--platform-standins FILE] [--help]
 //
 // With --dt the clock is virtual and stepped by exactly S seconds per frame;
 // without it frames run in real time at --fps (default 30). Without --frames
@@ -44,6 +45,9 @@ struct RunnerOptions {
     int scene = 0;
     /// PNG written by the software renderer from the main camera after the frames; "" = none.
     std::string snapshot;
+    /// JSON file scripting the platform services' stand-ins
+    /// (host/platform/README.md); "" = their defaults (no sign-in succeeds).
+    std::string platformStandins;
     bool help = false;
 };
 
@@ -58,7 +62,8 @@ struct ParseResult {
 ParseResult ParseRunnerArguments(const std::vector<std::string>& args);
 /// The --help text.
 std::string RunnerUsage();
-/// Registers the runner's component classes with the host's component factory. Idempotent.
+/// Registers every scene component type (RegisterComponentTypes) and the
+/// runner's own with the host's component factory. Idempotent.
 void RegisterRunnerComponents();
 /// Starts the host, loads the start scene, runs the frames, prints the scene
 /// tree and a summary line to `out` (errors to `err`); returns the exit status.

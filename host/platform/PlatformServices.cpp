@@ -1,6 +1,5 @@
 #include "host/platform/PlatformServices.h"
 
-#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -75,14 +74,6 @@ void EnsureReady() {
     if (g_ready) return;
     g_ready = true;
     g_services = Defaults();
-    const char* file = std::getenv(PlatformServices::CONFIG_ENV);
-    if (!file || !*file) return;
-    auto document = ReadDocument(file);
-    if (!document) return;
-    if (std::optional<Services> built = BuildLogged(*document, std::string("\"") + file + "\"")) {
-        g_services = std::move(*built);
-        Debug::Log(std::string("[PlatformServices] stand-ins configured from \"") + file + "\"");
-    }
 }
 
 template <class P>
@@ -139,7 +130,9 @@ bool PlatformServices::Configure(const nlohmann::json& document, const std::stri
 bool PlatformServices::ConfigureFromFile(const std::filesystem::path& file) {
     auto document = ReadDocument(file);
     if (!document) return false;
-    return Configure(*document, "\"" + file.string() + "\"");
+    if (!Configure(*document, "\"" + file.string() + "\"")) return false;
+    Debug::Log("[PlatformServices] stand-ins configured from \"" + file.string() + "\"");
+    return true;
 }
 
 } // namespace Host

@@ -1,11 +1,11 @@
 #pragma once
 // Where the client finds its outside platform services. On this host every
 // one is a scripted stand-in (see Scripted.h); tests install their own, and
-// the demo or a tester chooses the stand-ins' outcomes with a JSON file (its
-// format is described in host/platform/README.md):
-//   - PlatformServices::ConfigureFromFile(path), or
-//   - the environment variable TAVIK_PLATFORM_STANDINS naming that file, read
-//     when the services are first asked for.
+// the program that runs the client chooses the stand-ins' outcomes with a
+// JSON file through ConfigureFromFile (the runner's --platform-standins
+// option; the format is described in host/platform/README.md). Nothing else
+// configures them: no environment or other outside setting is read, so a
+// process's surroundings cannot script successful sign-ins into it.
 // A file that cannot be read or does not fit logs one error and changes
 // nothing.
 //
@@ -27,8 +27,6 @@ namespace Host {
 
 class PlatformServices {
 public:
-    static constexpr const char* CONFIG_ENV = "TAVIK_PLATFORM_STANDINS";
-
     static std::shared_ptr<IPlayGamesClient> PlayGames();
     static std::shared_ptr<IFacebookClient> Facebook();
     static std::shared_ptr<IAppleSignIn> AppleSignIn();
@@ -45,7 +43,7 @@ public:
 
     /// Fresh stand-ins with their defaults: nobody signed in, every sign-in
     /// answers inline with a "not available" error, no attribution, the
-    /// dependencies available and no token. The environment file is not read.
+    /// dependencies available and no token.
     static void ResetToDefaults();
 
     /// Fresh stand-ins configured by the document's sections ("playGames",

@@ -8,12 +8,6 @@
 
 namespace Host {
 
-std::string MaskSecret(std::string_view text) {
-    if (text.empty()) return {};
-    if (text.size() < 8) return "***";
-    return std::string(text.substr(0, 2)) + "***";
-}
-
 std::string Delivery::ToString() const {
     switch (mode) {
     case Mode::Inline: return "inline";

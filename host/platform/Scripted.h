@@ -26,12 +26,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace Host {
+#include "host/LogMask.h"
 
-/// Masks a secret for a log line: the first two characters of a text of eight
-/// or more, then "***"; shorter texts become "***" whole; the empty text stays
-/// empty (so a log can still tell "none" from "something").
-std::string MaskSecret(std::string_view text);
+namespace Host {
 
 /// How a stand-in hands an outcome back.
 struct Delivery {

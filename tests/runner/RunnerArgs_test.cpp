@@ -21,7 +21,8 @@ TEST(RunnerArgs, DefaultsWithoutArguments) {
 TEST(RunnerArgs, AcceptedForms) {
     auto a = ParseRunnerArguments({"--frames", "120", "--dt", "0.0333", "--scene", "1", "--data-root", "d",
                                    "--resources", "r", "--device-profile", "p.json", "--log", "l.txt",
-                                   "--scenes", "s", "--app-data", "a", "--streaming-assets", "raw"});
+                                   "--scenes", "s", "--app-data", "a", "--streaming-assets", "raw",
+                                   "--platform-standins", "standins.json"});
     ASSERT_TRUE(a.ok) << a.error;
     EXPECT_EQ(a.options.frames, 120);
     ASSERT_TRUE(a.options.dt.has_value());
@@ -34,6 +35,7 @@ TEST(RunnerArgs, AcceptedForms) {
     EXPECT_EQ(a.options.scenes, "s");
     EXPECT_EQ(a.options.appData, "a");
     EXPECT_EQ(a.options.streamingAssets, "raw");
+    EXPECT_EQ(a.options.platformStandins, "standins.json");
 
     auto b = ParseRunnerArguments({"--frames=5", "--fps=60"});
     ASSERT_TRUE(b.ok) << b.error;
@@ -68,6 +70,8 @@ TEST(RunnerArgs, RefusedWithAReason) {
         {{"--scene", "-2"}, "--scene needs a build index"},
         {{"--data-root", ""}, "--data-root needs a non-empty value"},
         {{"--log="}, "--log needs a non-empty value"},
+        {{"--platform-standins"}, "--platform-standins needs a value"},
+        {{"--platform-standins="}, "--platform-standins needs a non-empty value"},
         {{"--help=yes"}, "--help takes no value"},
     };
     for (const Case& c : cases) {
@@ -80,7 +84,7 @@ TEST(RunnerArgs, RefusedWithAReason) {
 TEST(RunnerArgs, UsageNamesEveryFlag) {
     std::string usage = TavikGame::RunnerUsage();
     for (const char* flag : {"--data-root", "--resources", "--device-profile", "--frames", "--dt", "--fps", "--scene",
-                             "--log", "--help"})
+                             "--log", "--snapshot", "--platform-standins", "--help"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

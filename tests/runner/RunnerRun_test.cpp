@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "Scripts/Runner/Runner.h"
 #include "host/Log.h"
+#include "host/render/Image.h"
+#include "host/platform/PlatformServices.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -45,26 +49,41 @@ ProcessRun RunTavik(const std::string& args, const TestSupport::TempDir& dir) {
 
 const std::string SRC = TAVIK_SOURCE_DIR;
 
-TEST(RunnerRun, DemoSceneZeroRunsTheAskedFramesAndReports) {
+// The demo's own scene starts the framework: its Launch component runs the
+// start-up (the script host starts at once in Develop), and its main camera
+// renders the snapshot.
+TEST(RunnerRun, DemoSceneZeroRunsTheFrameworkAndTheAskedFrames) {
     TestSupport::TempDir dir;
-    ProcessRun r = RunTavik("--scenes " + Quote(SRC + "/content/scenes") + " --device-profile " +
-                         Quote(SRC + "/content/device/android.json") + " --data-root " + Quote((dir / "data").string()) +
-                         " --log " + Quote((dir / "tavik.log").string()) + " --frames 60 --dt 0.0333",
-                     dir);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "Scene \"Launch\" (build 0)\n"
-              "  Main Camera [active] tag=MainCamera\n"
-              "  Launch [active] : TavikGame.DemoTicker\n"
-              "Summary: frames=60 simulated=1.998s real=" +
-                  r.out.substr(r.out.rfind("real=") + 5));
+    const std::string png = (dir / "launch.png").string();
+    ProcessRun r = RunTavik("--scenes " + Quote(SRC + "/content/scenes") + " --resources " +
+                                Quote(SRC + "/content/resources") + " --app-data " +
+                                Quote(std::string(TAVIK_BINARY_DIR) + "/appdata") + " --device-profile " +
+                                Quote(SRC + "/content/device/android.json") + " --data-root " +
+                                Quote((dir / "data").string()) + " --log " + Quote((dir / "tavik.log").string()) +
+                                " --frames 60 --dt 0.0333 --snapshot " + Quote(png),
+                            dir);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_NE(r.out.find("Snapshot: " + png + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Scene \"Launch\" (build 0)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Main Camera [active] tag=MainCamera : Host.Camera\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Launch [active] : VornEngine.Launch, TavikGame.DemoTicker\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Summary: frames=60 simulated=1.998s real="), std::string::npos) << r.out;
     EXPECT_TRUE(std::filesystem::is_directory(dir / "data")) << "the data root is created";
     std::string log = ReadAll(dir / "tavik.log");
+    EXPECT_EQ(log.find("unknown component type"), std::string::npos) << log;
+    EXPECT_NE(log.find("[App] AppRun: run model 0, services initialized, starting the script host"), std::string::npos)
+        << log;
     EXPECT_NE(log.find("DemoTicker: awake on 'Launch'"), std::string::npos) << log;
     EXPECT_NE(log.find("DemoTicker: beat 1 at"), std::string::npos) << log;
     EXPECT_EQ(log.find("DemoTicker: beat 2"), std::string::npos) << log;
     EXPECT_NE(log.find("DemoTicker: quit after 60 frames, 99 fixed steps, 1 beats"), std::string::npos) << log;
     EXPECT_NE(log.find("samsung SM-S911B"), std::string::npos) << "the device profile is in use";
+
+    auto image = Host::Image::ReadPng(png);
+    ASSERT_TRUE(image.has_value());
+    const Host::Color32 corner = image->GetPixel(0, 0);
+    EXPECT_EQ((std::vector<int>{corner.r, corner.g, corner.b, corner.a}), (std::vector<int>{40, 44, 52, 255}))
+        << "the camera's clear colour";
 }
 
 TEST(RunnerRun, ExitStatusForHelpAndBadArguments) {
@@ -139,6 +158,37 @@ TEST_F(RunnerInProcess, StartsAtTheAskedSceneIndex) {
     ASSERT_EQ(TavikGame::RunRunner(o, out, err), 0) << err.str();
     EXPECT_EQ(out.str().rfind("Scene \"B\" (build 1)\n  InB [active] : TavikGame.DemoTicker\nSummary: frames=3 simulated=0.150s", 0), 0u)
         << out.str();
+}
+
+// The stand-ins of the platform services are the runner's choice, made with
+// its option; a file that cannot be used stops the run as a bad argument.
+TEST_F(RunnerInProcess, PlatformStandInsComeFromTheRunnersOption) {
+    auto o = Options();
+    std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["a.json"]})";
+    std::ofstream(dir / "scenes" / "a.json") << R"({"name": "A", "objects": [ {"name": "InA"} ]})";
+    std::ofstream(dir / "standins.json") << R"({"playGames": {}})";
+    std::ofstream(dir / "bad-standins.json") << R"({"playgames": {}})";  // misspelt section
+    {
+        TestSupport::LogCapture log;
+        o.platformStandins = (dir / "standins.json").string();
+        std::ostringstream out, err;
+        ASSERT_EQ(TavikGame::RunRunner(o, out, err), 0) << err.str();
+        const std::vector<std::string> infos = log.Texts(Host::LogType::Log);
+        EXPECT_NE(std::find(infos.begin(), infos.end(),
+                            "[PlatformServices] stand-ins configured from \"" + o.platformStandins + "\""),
+                  infos.end());
+    }
+    for (const std::string file : {"bad-standins.json", "absent.json"}) {
+        TestSupport::LogCapture log;
+        o.platformStandins = (dir / file).string();
+        std::ostringstream out, err;
+        EXPECT_EQ(TavikGame::RunRunner(o, out, err), 2) << file;
+        EXPECT_NE(err.str().find("the platform stand-ins '" + o.platformStandins + "' cannot be used"), std::string::npos)
+            << err.str();
+        ASSERT_EQ(log.Errors().size(), 1u) << file;
+        EXPECT_NE(log.Errors()[0].find(file), std::string::npos) << log.Errors()[0];
+    }
+    Host::PlatformServices::ResetToDefaults();
 }
 
 } // namespace

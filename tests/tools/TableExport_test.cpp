@@ -257,4 +257,46 @@ TEST_F(TableExport, LuaValuesThatCannotBeWrittenFail) {
     EXPECT_FALSE(fs::exists(fs::path(Out("lua")) / "Mem.lua"));
 }
 
+// Valid cells keep their text in the script table: an Unknow cell unchanged,
+// a number array as its cell between braces. Cells that would break the
+// script table are mended instead (and an Unknow one is reported).
+TEST_F(TableExport, LuaValuesKeepTheCellTextWhenItIsAScriptValue) {
+    struct Case {
+        const char* type;
+        const char* cell;
+        const char* written;
+        bool warned;
+    };
+    for (const Case& c : std::vector<Case>{{"int", "raw", "raw", false},
+                                           {"int", "{1, 2}", "{1, 2}", false},
+                                           {"int", "-3.5", "-3.5", false},
+                                           {"int", "two words", "\"two words\"", true},
+                                           {"int", "1 -- rest", "\"1 -- rest\"", true},
+                                           {"int", "", "\"\"", true},
+                                           {"int[]", "1,2,", "{1,2,}", false},
+                                           {"int[]", "1,,2", "{1,2}", false},
+                                           {"int[]", "", "{}", false},
+                                           {"float[]", "0.5,1e3", "{0.5,1e3}", false},
+                                           {"double[]", "1.25", "{1.25}", false}}) {
+        SCOPED_TRACE(std::string(c.type) + " '" + c.cell + "'");
+        ExportLog log;
+        Table::ExcelReaderOptions options;
+        options.tableName = "Mem";
+        options.luaOutDirectory = Out("lua");
+        Table::ExcelReader reader("Mem.xlsx", options, log);
+        const std::string given = c.type;
+        const char* type = given == "int"       ? "int"  // no type name: Unknow
+                           : given == "int[]"   ? "ArrayInt"
+                           : given == "float[]" ? "ArrayFloat"
+                                                : "ArrayDouble";
+        reader.Read(Book({{"id", "v"}, {"id", "v"}, {"Int", type}, {"1", c.cell}}));
+        ExportTest::Logs written;
+        ASSERT_TRUE(Table::Excel2Lua(reader, nullptr).succeeded()) << written.All();
+        const std::string lua = ExportTest::ReadFile(fs::path(Out("lua")) / "Mem.lua");
+        EXPECT_NE(lua.find(std::string("[0] = {id = 1, v = ") + c.written + " }"), std::string::npos) << lua;
+        EXPECT_EQ(written.HasWarning({"Mem.xlsx", "row 4", "column B (v)", "no script value"}), c.warned)
+            << written.All();
+    }
+}
+
 } // namespace

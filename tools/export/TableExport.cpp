@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 
+#include <luajit-2.1/lua.hpp>
 #include <nlohmann/json.hpp>
 
 #include "Core/Config/ConfigJson.h"
@@ -236,6 +237,32 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Compiles (never runs) a cell's script text, to tell whether it can stand as
+// a value of the script table as it is.
+class TableLuaSyntax {
+public:
+    TableLuaSyntax() : m_state(luaL_newstate()) {}
+    ~TableLuaSyntax() {
+        if (m_state) lua_close(m_state);
+    }
+    TableLuaSyntax(const TableLuaSyntax&) = delete;
+    TableLuaSyntax& operator=(const TableLuaSyntax&) = delete;
+
+    /// True when `text` is one whole expression: "return (" text ")" compiles.
+    /// The parentheses keep a list ("1, 2"), a line comment or an unbalanced
+    /// bracket from reaching the values after it.
+    bool IsExpression(std::string_view text) const {
+        if (!m_state || text.empty()) return false;
+        const std::string chunk = "return (" + std::string(text) + ")";
+        const bool ok = luaL_loadbuffer(m_state, chunk.data(), chunk.size(), "=cell") == 0;
+        lua_settop(m_state, 0);
+        return ok;
+    }
+
+private:
+    lua_State* m_state;
+};
+
 std::string LuaQuote(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
@@ -286,7 +313,8 @@ bool NumberPiece(std::string_view piece, FieldType type) {
 }
 
 std::string LuaValue(const std::string& content, FieldType type, const std::string& tableName,
-                     const I18n::LanguageIndex* languages, ExportLog* log, const std::string& where) {
+                     const I18n::LanguageIndex* languages, ExportLog* log, const std::string& where,
+                     const TableLuaSyntax& syntax) {
     auto joinPieces = [&](char separator, auto convert) {
         const auto pieces = TypeUtils::SplitDroppingEmpty(content, separator);
         if (content.empty())
@@ -321,6 +349,10 @@ std::string LuaValue(const std::string& content, FieldType type, const std::stri
             out += (first ? "" : ",") + std::string(piece);
             first = false;
         }
+        // The cell as it is between braces, unless that is no script value
+        // (an empty piece inside, "1,,2"): then the numbers alone.
+        const std::string verbatim = "{" + content + "}";
+        if (syntax.IsExpression(verbatim)) return verbatim;
         return out + "}";
     }
     case FieldType::ArrayString:
@@ -345,12 +377,21 @@ std::string LuaValue(const std::string& content, FieldType type, const std::stri
         }
         return out + "}";
     }
+    case FieldType::Unknow:
+        // The cell text as it is; a text that is no script value ("two words",
+        // an empty cell) is written as a quoted text instead, so the table still loads.
+        if (syntax.IsExpression(content)) return content;
+        if (log)
+            log->Warning(where + ": '" + OneLine(content) +
+                         "' is no script value; the Lua table holds it as a quoted text (Lua table)");
+        return LuaQuote(CellMeaning(content));
     default: return LuaQuote(CellMeaning(content));
     }
 }
 
 bool BuildLua(const ExcelReader& reader, const I18n::LanguageIndex* languages, bool reportReferences, std::string& out) {
     ExportLog& log = reader.log();
+    const TableLuaSyntax syntax;
     bool sound = true;
     std::string descriptions;
     for (const std::string& description : reader.descriptions) descriptions += OneLine(description) + ",";
@@ -363,7 +404,7 @@ bool BuildLua(const ExcelReader& reader, const I18n::LanguageIndex* languages, b
             std::string value;
             try {
                 value = LuaValue(row.datas[k], reader.types[k], reader.options.tableName, languages,
-                                 reportReferences ? &log : nullptr, where);
+                                 reportReferences ? &log : nullptr, where, syntax);
             } catch (const std::exception& e) {
                 log.Error(where + ": " + e.what() + " (Lua table)");
                 sound = false;

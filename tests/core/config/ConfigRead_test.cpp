@@ -273,9 +273,48 @@ TEST_F(ConfigReaders, UnreadableDataFileIsLoggedAndGivesDefaults) {
     EXPECT_THAT(log.Errors()[0], StartsWith("FileReadAllText Exception: "));
 }
 
-TEST_F(ConfigReaders, InvalidDataFilePropagates) {
-    ScratchApplication::Write(app.bundleRoot() / "config" / "AreaConfig.json", R"({"areas":[{"pos_x":"68"}]})");
-    EXPECT_THROW(Config::ReadDataDirectory<AreaConfig>(), ConfigParseError);
+// The data directory holds downloaded records: one that does not fit is one
+// error line naming the file, and the defaults, as a missing file gives.
+TEST_F(ConfigReaders, MalformedDataFileIsLoggedAndGivesDefaults) {
+    struct Row {
+        const char* name;
+        const char* file;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"bad JSON", "VersionConfig", "{large: 1}"},
+        {"truncated", "VersionConfig", "{\"large\": 1, \"middle\":"},
+        {"not an object", "VersionConfig", "[1, 2, 3]"},
+        {"null", "VersionConfig", "null"},
+        {"wrong member type", "AreaConfig", R"({"areas":[{"pos_x":"68"}]})"},
+        {"wrong nested type", "AppResConfig", R"({"version":{"large":1},"fileInfos":{"path":"a"}})"},
+        {"binary garbage", "AppResConfig", "\x1f\x8b\x08\x00\xff"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path file = app.bundleRoot() / "config" / (std::string(row.file) + ".json");
+        ScratchApplication::Write(file, row.text);
+        TestSupport::LogCapture log;
+        const std::string name = row.file;
+        if (name == "VersionConfig") {
+            VersionConfig read;
+            ASSERT_NO_THROW(read = Config::ReadDataDirectory<VersionConfig>());
+            EXPECT_EQ(read, VersionConfig());
+        } else if (name == "AreaConfig") {
+            AreaConfig read;
+            ASSERT_NO_THROW(read = Config::ReadDataDirectory<AreaConfig>());
+            EXPECT_TRUE(read.areas.empty());
+        } else {
+            AppResConfig read;
+            ASSERT_NO_THROW(read = Config::ReadDataDirectory<AppResConfig>());
+            EXPECT_FALSE(read.fileInfos);
+            EXPECT_FALSE(read.version);
+        }
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_THAT(log.Errors()[0], StartsWith("Config.ReadDataDirectory: the record file '"));
+        EXPECT_THAT(log.Errors()[0], HasSubstr("config/" + name + ".json'"));
+        std::filesystem::remove(file);
+    }
 }
 
 TEST_F(ConfigReaders, EditorDirectoryReadsVornAssetsConfig) {

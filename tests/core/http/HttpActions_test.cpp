@@ -150,16 +150,17 @@ TEST_F(HttpActionTest, PostWebRequestActionSendsTheFormAsItWasAtConstruction) {
     EXPECT_EQ(seen[0].Header("Content-Type"), "application/x-www-form-urlencoded");
 }
 
-TEST_F(HttpActionTest, UploadActionPostsItsBytes) {
+// The upload type is declared only: started, it sends nothing and never completes.
+TEST_F(HttpActionTest, UploadActionIsDeclaredAndSendsNothing) {
     auto upload = std::make_shared<UploadAction>(server().Url("/echo"));
-    upload->SetUploadData(std::string("\x00\x01\x02", 3), "application/x-tavik");
     Trace trace;
-    ASSERT_TRUE(Run(upload, trace));
-    EXPECT_EQ(trace.events, (Events{"succeed", "completed"}));
-    const auto seen = server().RequestsFor("/echo");
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].body, std::string("\x00\x01\x02", 3));
-    EXPECT_EQ(seen[0].Header("Content-Type"), "application/x-tavik");
+    trace.Watch(*upload, false);
+    upload->Start();
+    engine.StepFrames(10, 0.02f);
+    Drain();  // anything the upload had sent would have arrived before this
+    EXPECT_TRUE(trace.events.empty());
+    EXPECT_FALSE(upload->isCompleted());
+    EXPECT_TRUE(server().RequestsFor("/echo").empty());
 }
 
 // ---- status ------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "Core/Pool/ObjectPool.h"
 #include "Core/Res/AssetBundleLoader.h"
 #include "Core/Res/ResCache.h"
+#include "support/LogCapture.h"
 #include "tests/core/res/ResTestSupport.h"
 
 namespace {
@@ -217,5 +218,42 @@ TEST_P(StrayRelease, NeverTakesTheNewerRecordOfTheSameKeyOutOfTheCache) {
 INSTANTIATE_TEST_SUITE_P(Cases, StrayRelease,
                          ::testing::Values(StrayCase{"StaleRecordInThePool", 0}, StrayCase{"StaleRecordNotKept", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The case above keeps the stale record apart from the live one. Here the pool
+// hands the very same record out again, for another key: the holder of the
+// first life releases it late, and the new life's users keep their count.
+TEST_F(ResLives, AReleaseOfAnEarlierLifeDoesNotCountAgainstTheRecordsNextLife) {
+    auto first = AssetBundleLoader::Allocate("p", "", nullptr);
+    ASSERT_TRUE(first->LoadSync());
+    std::shared_ptr<BundleRes> record = first->bundleRes();
+    const std::uint64_t firstLife = record->generation();
+    first->Unload();
+    ASSERT_TRUE(record->isRecycled());
+
+    auto second = AssetBundleLoader::Allocate("q", "", nullptr);
+    ASSERT_EQ(second->bundleRes(), record);  // the same record, in its next life
+    ASSERT_TRUE(second->LoadSync());
+    auto third = AssetBundleLoader::Allocate("q", "", nullptr);
+    ASSERT_EQ(record->refCount(), 2);
+
+    TestSupport::LogCapture warnings;
+    record->Release(firstLife);  // the late release of the first life's holder
+    record->Release(firstLife);
+
+    EXPECT_EQ(record->refCount(), 2);
+    EXPECT_EQ(BundleRecord("q"), record);
+    EXPECT_TRUE(IsLoaded("q"));
+    ASSERT_EQ(warnings.Warnings().size(), 2u);
+    EXPECT_NE(warnings.Warnings()[0].find("now holds 'q'"), std::string::npos) << warnings.Warnings()[0];
+
+    // The new life's own users still end it, once.
+    third->Unload();
+    EXPECT_EQ(record->refCount(), 1);
+    EXPECT_TRUE(IsLoaded("q"));
+    second->Unload();
+    EXPECT_FALSE(IsLoaded("q"));
+    EXPECT_EQ(ResCache::Count(), 0u);
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
 
 } // namespace

@@ -1,4 +1,4 @@
-// The worker thread: task order, errors, the lock held while a task runs,
+// The worker thread: task order, errors, AddTask while a long task runs,
 // unzip progress polled by the main thread. Runs under ThreadSanitizer.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -106,37 +107,45 @@ TEST_F(ThreadTaskConcurrency, TasksRunOnTheWorkerThreadOneAtATime) {
     EXPECT_TRUE(offMain.load());
 }
 
-// The worker holds the lock while a task runs, so AddTask from another thread
-// returns only after the running task has finished.
-TEST_F(ThreadTaskConcurrency, AddTaskFromAnotherThreadWaitsForTheRunningTask) {
+// A task that runs a long time (here: until the test opens its latch) does not
+// hold the queue: AddTask and PendingTaskCount on the main thread return at
+// once, a frame goes by, and the added tasks still run after it, in order. If
+// AddTask waited for the running task, the watchdog would open the latch after
+// a long time and the journal would show the task ending first.
+TEST_F(ThreadTaskConcurrency, AddTaskOnTheMainThreadReturnsWhileALongTaskRuns) {
     Journal journal;
-    std::promise<void> running;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    ThreadTaskService::AddTask(std::make_shared<SimpleTreadTask>([&, released] {
-        running.set_value();
-        released.wait();
-        journal.Add("task end");
+    std::latch running(1);
+    auto release = std::make_shared<std::latch>(1);
+    std::atomic<bool> released{false};
+    ThreadTaskService::AddTask(std::make_shared<SimpleTreadTask>([&, release] {
+        running.count_down();
+        release->wait();
+        journal.Add("long task end");
     }));
-    running.get_future().wait();
+    running.wait();
 
-    std::promise<void> adding;
-    std::thread producer([&] {
-        adding.set_value();
-        ThreadTaskService::AddTask(std::make_shared<SimpleTreadTask>([&] { journal.Add("added task ran"); }));
-        journal.Add("AddTask returned");
+    std::promise<void> testDone;
+    std::thread watchdog([&, release, done = testDone.get_future()] {
+        if (done.wait_for(30s) == std::future_status::timeout && !released.exchange(true)) release->count_down();
     });
-    adding.get_future().wait();
-    std::this_thread::sleep_for(20ms);  // let the producer reach the lock
-    journal.Add("released");
-    release.set_value();
-    producer.join();
-    ASSERT_EQ(Marker().wait_for(10s), std::future_status::ready);
 
-    EXPECT_EQ(journal.Events(),
-              (std::vector<std::string>{"released", "task end", "AddTask returned", "added task ran"}));
+    ThreadTaskService::AddTask(std::make_shared<SimpleTreadTask>([&] { journal.Add("second"); }));
+    journal.Add("AddTask returned");
+    ThreadTaskService::AddTask(std::make_shared<SimpleTreadTask>([&] { journal.Add("third"); }));
+    EXPECT_EQ(ThreadTaskService::PendingTaskCount(), 2);
+    engine->Step(0.016f);
+    journal.Add("frame done");
+
+    if (!released.exchange(true)) release->count_down();
+    ASSERT_EQ(Marker().wait_for(10s), std::future_status::ready);
+    testDone.set_value();
+    watchdog.join();
+
+    EXPECT_EQ(journal.Events(), (std::vector<std::string>{"AddTask returned", "frame done", "long task end", "second",
+                                                          "third"}));
 }
 
+// A task that queues a task while it runs does not wait for itself.
 TEST_F(ThreadTaskConcurrency, ATaskMayQueueAnotherTask) {
     Journal journal;
     ThreadTaskService::AddTask(std::make_shared<SimpleTreadTask>([&] {

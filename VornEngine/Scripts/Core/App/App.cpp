@@ -10,6 +10,7 @@
 #include "Core/Routine/FrameRoutine.h"
 #include "Core/WindowUI/IconLoader.h"
 #include "host/Application.h"
+#include "host/Log.h"
 #include "host/TypeName.h"
 #include "host/tween/TweenSettings.h"
 #include "host/ui/UIObject.h"
@@ -125,8 +126,15 @@ void App::AppRun() {
     // 12. Script host: at once in Develop; otherwise once the hot update has
     // completed the data set the scripts come from. The listener is one
     // shared function and is never removed.
-    if (runModel == AppRunModel::Develop) services().StartScripts();
-    else Core::Messenger::AddListener(Core::MessengerEvent::HOTFIX_FINISHED, Core::Callback<>(&App::OnHotfixFinished));
+    if (runModel == AppRunModel::Develop) {
+        Host::Debug::Log("[App] AppRun: run model " + std::to_string(static_cast<int>(runModel)) +
+                         ", services initialized, starting the script host");
+        services().StartScripts();
+    } else {
+        Core::Messenger::AddListener(Core::MessengerEvent::HOTFIX_FINISHED, Core::Callback<>(&App::OnHotfixFinished));
+        Host::Debug::Log("[App] AppRun: run model " + std::to_string(static_cast<int>(runModel)) +
+                         ", services initialized, the script host starts on HOTFIX_FINISHED");
+    }
 }
 
 void App::OnHotfixFinished() { services().StartScripts(); }

@@ -3,6 +3,7 @@
 #include "Core/Config/ConfigJson.h"
 #include "Core/Utils/AppUtils.h"
 #include "Core/Utils/FilePathUtils.h"
+#include "host/Log.h"
 #include "host/Resources.h"
 #include "host/bundle/Assets.h"
 
@@ -22,8 +23,15 @@ std::string Config::ReadResourceText(const std::string& name) {
     return content;
 }
 
-std::string Config::ReadDataText(const std::string& name) {
-    return FilePathUtils::FileReadAllText(FilePathUtils::Combine(AppUtils::ConfigDataDirectory(), name + ".json"));
+std::string Config::DataPathOf(const std::string& name) {
+    return FilePathUtils::Combine(AppUtils::ConfigDataDirectory(), name + ".json");
+}
+
+std::string Config::ReadDataText(const std::string& name) { return FilePathUtils::FileReadAllText(DataPathOf(name)); }
+
+void Config::LogUnusableDataRecord(const std::string& name, const std::string& why) {
+    Host::Debug::LogError("Config.ReadDataDirectory: the record file '" + DataPathOf(name) +
+                          "' does not fit the record, its defaults are used: " + why);
 }
 
 std::string Config::ReadEditorText(const std::string& name) {

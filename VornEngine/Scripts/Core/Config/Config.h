@@ -7,6 +7,7 @@
 
 #include "host/TypeName.h"
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,13 +34,20 @@ public:
 
     /// From "<bundle root>/config/<name>.json"; a missing or unreadable file
     /// gives a record with defaults (an unreadable one is logged by
-    /// FilePathUtils). Throws ConfigParseError for text that does not fit.
+    /// FilePathUtils). The file is downloaded data: one that does not fit the
+    /// record (invalid or cut-off JSON, a member of the wrong type) is logged
+    /// as an error naming the file and gives the defaults too; nothing is thrown.
     template <class T>
     static T ReadDataDirectory() {
         const std::string name = TypeNameOf<T>();
         if (auto hit = Lookup<T>(name))
             return *hit;
-        return Parse<T>(ReadDataText(name));
+        try {
+            return Parse<T>(ReadDataText(name));
+        } catch (const std::exception& e) {
+            LogUnusableDataRecord(name, e.what());
+        }
+        return Parse<T>(std::string());
     }
 
     /// From "<data path>/VornAssets/Config/<name>.json" (authoring tools).
@@ -113,6 +121,8 @@ private:
 
     static std::string ReadResourceText(const std::string& name);
     static std::string ReadDataText(const std::string& name);
+    static std::string DataPathOf(const std::string& name);
+    static void LogUnusableDataRecord(const std::string& name, const std::string& why);
     static std::string ReadEditorText(const std::string& name);
     static nlohmann::json ParseJson(const std::string& content, const std::string& name);
     static std::string KindOf(const nlohmann::json& value);

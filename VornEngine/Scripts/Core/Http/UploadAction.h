@@ -1,7 +1,6 @@
 #pragma once
-// An HTTP POST of raw bytes, reported like a GetAction (HttpActionBase.h).
-// The bytes and their type are set with SetUploadData before the action is
-// started; without them an empty body of type "application/octet-stream" is sent.
+// The upload request type: declared, with its constructor only. Started, it
+// sends nothing and never completes (no caller uploads anything yet).
 // Main thread.
 #include <string>
 
@@ -13,16 +12,9 @@ class UploadAction : public HttpActionBase {
 public:
     explicit UploadAction(std::string url);
 
-    /// The body to send and its Content-Type; takes effect at the next send.
-    void SetUploadData(std::string data, std::string contentType = "application/octet-stream");
-
 protected:
-    void OnExecute(float deltaTime) override;
+    /// Never called: nothing is sent.
     void OnResponse(const HttpResponse& response) override;
-
-private:
-    std::string m_data;
-    std::string m_contentType = "application/octet-stream";
 };
 
 } // namespace VornEngine::Core

@@ -30,8 +30,10 @@ void AssetBundleLoader::Init(const std::string& bundleName, const std::string& a
                              ResNotificationListener listener) {
     m_only = assetName.empty();
     m_bundleRes = ResCache::Get<BundleRes>(*ResData::AllocateBundle(bundleName), true);
+    m_bundleLife = m_bundleRes ? m_bundleRes->generation() : 0;
     m_assetRes.reset();
     if (!m_only) m_assetRes = ResCache::Get<AssetRes>(*ResData::AllocateAsset(assetName, bundleName), true);
+    m_assetLife = m_assetRes ? m_assetRes->generation() : 0;
     m_listener = std::move(listener);
 }
 
@@ -89,12 +91,12 @@ void AssetBundleLoader::Unload() {
     if (m_bundleRes) {
         std::shared_ptr<BundleRes> bundle = std::move(m_bundleRes);
         bundle->RemoveNotification(own);
-        bundle->Unload();
+        bundle->Release(m_bundleLife);
     }
     if (m_assetRes) {
         std::shared_ptr<AssetRes> asset = std::move(m_assetRes);
         asset->RemoveNotification(own);
-        asset->Unload();
+        asset->Release(m_assetLife);
     }
     m_listener = nullptr;
     Recycle();

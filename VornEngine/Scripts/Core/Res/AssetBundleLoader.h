@@ -71,6 +71,9 @@ private:
 
     std::shared_ptr<BundleRes> m_bundleRes;
     std::shared_ptr<AssetRes> m_assetRes;
+    // The lives of the two records when this loader took its references.
+    std::uint64_t m_bundleLife = 0;
+    std::uint64_t m_assetLife = 0;
     bool m_only = true;
 };
 

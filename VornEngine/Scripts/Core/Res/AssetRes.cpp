@@ -26,7 +26,10 @@ bool AssetRes::SearchAssetBundle() {
     if (m_assetBundle) return true;
     // One lookup per life: each successful lookup takes a reference, which
     // this record gives back once, when it reaches zero.
-    if (!m_bundleRes) m_bundleRes = ResCache::Get<BundleRes>(*ResData::AllocateBundle(m_bundleName), false);
+    if (!m_bundleRes) {
+        m_bundleRes = ResCache::Get<BundleRes>(*ResData::AllocateBundle(m_bundleName), false);
+        m_bundleLife = m_bundleRes ? m_bundleRes->generation() : 0;
+    }
     if (m_bundleRes) m_assetBundle = m_bundleRes->assetBundle();
     return m_assetBundle != nullptr;
 }
@@ -67,7 +70,7 @@ void AssetRes::OnZeroRef() {
     UnloadSingleAsset(m_asset);
     if (m_bundleRes) {
         std::shared_ptr<BundleRes> bundleRes = std::move(m_bundleRes);
-        bundleRes->Unload();
+        bundleRes->Release(m_bundleLife);
     }
     m_request.reset();
     m_asset.reset();

@@ -48,6 +48,7 @@ private:
 
     std::shared_ptr<Host::AssetBundleRequest> m_request;
     std::shared_ptr<BundleRes> m_bundleRes;
+    std::uint64_t m_bundleLife = 0;  // the bundle record's life when the reference was taken
 };
 
 } // namespace VornEngine::Core

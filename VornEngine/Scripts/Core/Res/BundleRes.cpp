@@ -26,6 +26,7 @@ void BundleRes::Init(const ResData& data) {
     BeginLife(data);
     m_request.reset();
     m_dependencies.clear();
+    m_dependencyLives.clear();
     m_dependWaitCount = 0;
     m_inSyncLoad = false;
 }
@@ -40,7 +41,9 @@ ResNotificationListener BundleRes::DependencyListener() {
 bool BundleRes::FindDependencies() {
     const std::vector<std::string> names = AssetBundleDB::GetDependencies(m_bundleName);
     std::vector<std::shared_ptr<BundleRes>> fresh;
+    std::vector<std::uint64_t> freshLives;
     fresh.reserve(names.size());
+    freshLives.reserve(names.size());
     for (const std::string& name : names) {
         std::shared_ptr<BundleRes> dependency = ResCache::Get<BundleRes>(*ResData::AllocateBundle(name), true);
         if (!dependency) continue;
@@ -51,24 +54,30 @@ bool BundleRes::FindDependencies() {
             dependency->Release();
             continue;
         }
+        freshLives.push_back(dependency->generation());
         fresh.push_back(std::move(dependency));
     }
     // The new references are taken before the earlier attempt's are given
     // back, so a shared dependency never drops to zero in between.
     std::vector<std::shared_ptr<BundleRes>> earlier = std::move(m_dependencies);
+    std::vector<std::uint64_t> earlierLives = std::move(m_dependencyLives);
     m_dependencies = std::move(fresh);
-    ReleaseDependencies(earlier);
+    m_dependencyLives = std::move(freshLives);
+    ReleaseDependencies(earlier, earlierLives);
     return !m_dependencies.empty();
 }
 
-void BundleRes::ReleaseDependencies(std::vector<std::shared_ptr<BundleRes>>& dependencies) {
+void BundleRes::ReleaseDependencies(std::vector<std::shared_ptr<BundleRes>>& dependencies,
+                                    std::vector<std::uint64_t>& lives) {
     if (dependencies.empty()) return;
     const ResNotificationListener listener = DependencyListener();
-    for (const std::shared_ptr<BundleRes>& dependency : dependencies) {
-        dependency->RemoveNotification(listener);
-        dependency->Release();
+    for (std::size_t i = 0; i < dependencies.size(); ++i) {
+        dependencies[i]->RemoveNotification(listener);
+        if (i < lives.size()) dependencies[i]->Release(lives[i]);
+        else dependencies[i]->Release();
     }
     dependencies.clear();
+    lives.clear();
 }
 
 bool BundleRes::LoadSync() {
@@ -197,7 +206,8 @@ Host::Routine BundleRes::RunLoad(IRunAsync* runner, std::uint64_t life) {
 
 void BundleRes::OnZeroRef() {
     std::vector<std::shared_ptr<BundleRes>> dependencies = std::move(m_dependencies);
-    ReleaseDependencies(dependencies);
+    std::vector<std::uint64_t> lives = std::move(m_dependencyLives);
+    ReleaseDependencies(dependencies, lives);
     if (m_assetBundle) m_assetBundle->Unload(true);
     m_request.reset();
     m_asset.reset();

@@ -56,13 +56,15 @@ private:
     /// earlier attempt. True when there is at least one dependency.
     bool FindDependencies();
     /// Gives back the references on the dependencies (and stops listening to them).
-    void ReleaseDependencies(std::vector<std::shared_ptr<BundleRes>>& dependencies);
+    /// Gives back one reference on each dependency, in the life it was taken in.
+    void ReleaseDependencies(std::vector<std::shared_ptr<BundleRes>>& dependencies, std::vector<std::uint64_t>& lives);
     /// The listener this record adds to its dependencies.
     ResNotificationListener DependencyListener();
     std::string FilePath() const;
 
     std::shared_ptr<Host::AssetBundleCreateRequest> m_request;
     std::vector<std::shared_ptr<BundleRes>> m_dependencies;
+    std::vector<std::uint64_t> m_dependencyLives;  // m_dependencies[i]'s life when it was taken
     std::int32_t m_dependWaitCount = 0;
     bool m_inSyncLoad = false;
 };

@@ -1,6 +1,7 @@
 #include "Core/Res/Res.h"
 
 #include "Core/Res/ResCache.h"
+#include "host/Log.h"
 #include "host/Resources.h"
 #include "host/TypeName.h"
 
@@ -41,6 +42,16 @@ void Res::Release() {
     // Leaving the cache may drop the last owner other than this call.
     std::shared_ptr<Res> keepAlive = shared_from_this();
     OnZeroRef();
+}
+
+void Res::Release(std::uint64_t life) {
+    if (life != m_generation || m_isRecycled) {
+        Host::Debug::LogWarning("[Res] a release from an earlier life is ignored: the record has been recycled since" +
+                                (m_isRecycled ? std::string() : " and now holds '" + m_bundleName +
+                                                                    (m_assetName.empty() ? "" : "/" + m_assetName) + "'"));
+        return;
+    }
+    Release();
 }
 
 void Res::AddNotification(const ResNotificationListener& listener) {

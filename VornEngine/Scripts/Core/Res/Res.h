@@ -14,7 +14,10 @@
 // its result is unloaded, nobody is notified, and the run queue still gets
 // its slot back. A record reaches zero once per life: a stray Release after
 // that changes nothing but the count, and never takes a newer record of the
-// same key out of the cache.
+// same key out of the cache. A holder keeps the life it took its reference
+// in and gives it back with Release(life): once the record has been handed
+// out again, such a late release is ignored (with a warning) instead of
+// counting against the new life's users.
 //
 // Listeners: ResNotificationListener(ready, res), identified by target object
 // and method (Callback::Bind / BindWeak), called in the order added over a
@@ -69,6 +72,11 @@ public:
     /// count - 1; at 0 or below, the first time in this life, OnZeroRef
     /// (unload, leave the cache, back to the pool).
     void Release() override;
+    /// One user of the life `life` lets go: Release() while `life` is the
+    /// current life; a release of an earlier life (the record has since been
+    /// recycled and perhaps handed out again) is logged as a warning and
+    /// changes nothing.
+    void Release(std::uint64_t life);
 
     /// Loads at once; true when the record is Ready afterwards.
     virtual bool LoadSync() = 0;

@@ -18,6 +18,7 @@ std::shared_ptr<ResourceLoader> ResourceLoader::Allocate(const std::string& asse
 
 void ResourceLoader::Init(const std::string& assetName, ResNotificationListener listener) {
     m_mainRes = ResCache::Get<ResourceRes>(*ResData::AllocateResource(assetName), true);
+    m_mainLife = m_mainRes ? m_mainRes->generation() : 0;
     m_listener = std::move(listener);
 }
 
@@ -51,7 +52,7 @@ void ResourceLoader::Unload() {
     if (m_mainRes) {
         std::shared_ptr<ResourceRes> record = std::move(m_mainRes);
         record->RemoveNotification(OwnListener());
-        record->Unload();
+        record->Release(m_mainLife);
     }
     m_listener = nullptr;
     Recycle();

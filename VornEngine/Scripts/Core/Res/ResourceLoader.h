@@ -40,6 +40,8 @@ private:
     ResNotificationListener OwnListener();
 
     std::shared_ptr<ResourceRes> m_mainRes;
+    // The record's life when this loader took its reference.
+    std::uint64_t m_mainLife = 0;
 };
 
 } // namespace VornEngine::Core

@@ -1,6 +1,5 @@
 #include "Core/Routine/ThreadTaskService.h"
 
-#include <chrono>
 #include <exception>
 #include <string>
 
@@ -21,8 +20,11 @@ ThreadTaskService::~ThreadTaskService() { StopWorker(); }
 void ThreadTaskService::AddTask(std::shared_ptr<IThreadTask> task) {
     if (!task) return;
     if (Host::MainThread::IsMainThread() && !HasInstance()) Instance();
-    std::lock_guard lock(m_lockObject);
-    tasks.push_back(std::move(task));
+    {
+        std::lock_guard lock(m_lockObject);
+        tasks.push_back(std::move(task));
+    }
+    s_taskQueued.notify_all();
 }
 
 int ThreadTaskService::PendingTaskCount() {
@@ -32,7 +34,10 @@ int ThreadTaskService::PendingTaskCount() {
 
 void ThreadTaskService::Start() {
     if (m_thread.joinable()) return;
-    m_stop.store(false, std::memory_order_release);
+    {
+        std::lock_guard lock(m_lockObject);
+        m_stop = false;
+    }
     m_thread = std::thread(&ThreadTaskService::WorkerLoop, &m_stop);
 }
 
@@ -43,28 +48,37 @@ void ThreadTaskService::OnDestroyed() {
 
 void ThreadTaskService::StopWorker() {
     if (!m_thread.joinable()) return;
-    m_stop.store(true, std::memory_order_release);
+    {
+        std::lock_guard lock(m_lockObject);
+        m_stop = true;
+    }
+    s_taskQueued.notify_all();
     m_thread.join();
 }
 
-// Worker thread. Touches only the class-wide queue (under the lock) and the tasks.
-void ThreadTaskService::WorkerLoop(const std::atomic<bool>* stop) {
-    while (!stop->load(std::memory_order_acquire)) {
-        {
-            std::lock_guard lock(m_lockObject);
-            if (!tasks.empty()) {
-                std::shared_ptr<IThreadTask> task = std::move(tasks.front());
-                tasks.pop_front();
-                try {
-                    task->OnExecute();
-                } catch (const std::exception& e) {
-                    Host::Debug::LogError(std::string("[ThreadTaskService] Exception: ") + e.what());
-                } catch (...) {
-                    Host::Debug::LogError("[ThreadTaskService] Exception: unknown exception");
-                }
-            }
+// Worker thread. Touches only the class-wide queue and its flags (under the
+// lock) and the tasks (outside it).
+void ThreadTaskService::WorkerLoop(const bool* stop) {
+    std::unique_lock lock(m_lockObject);
+    for (;;) {
+        s_taskQueued.wait(lock, [stop] { return *stop || (!tasks.empty() && !s_taskRunning); });
+        if (*stop) return;
+        std::shared_ptr<IThreadTask> task = std::move(tasks.front());
+        tasks.pop_front();
+        s_taskRunning = true;
+        lock.unlock();
+        try {
+            task->OnExecute();
+        } catch (const std::exception& e) {
+            Host::Debug::LogError(std::string("[ThreadTaskService] Exception: ") + e.what());
+        } catch (...) {
+            Host::Debug::LogError("[ThreadTaskService] Exception: unknown exception");
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        task.reset();  // the task's captures go before the next one starts
+        lock.lock();
+        s_taskRunning = false;
+        // Another worker (a service made while this one is being destroyed) may be waiting for its turn.
+        s_taskQueued.notify_all();
     }
 }
 

@@ -11,14 +11,16 @@
 // stay queued: the queue belongs to the class, not to one service, and the
 // next service runs them.
 //
-// Worker loop: take the lock; when a task waits, take it off the queue and run
-// its OnExecute while still holding the lock; release the lock; sleep 1 ms.
-// So tasks run strictly one after another with at least 1 ms between them,
-// and AddTask on another thread waits until the running task has finished.
-// A task may itself add tasks (the lock is recursive). An exception leaving a
-// task is logged as the error "[ThreadTaskService] Exception: " + its message,
-// and the worker goes on with the next task.
+// Worker loop: wait on the queue's condition until a task waits (or the
+// worker is asked to stop); take the first task off the queue under the lock;
+// release the lock and run its OnExecute. So tasks run strictly one after
+// another in the order added, and AddTask never waits for a running task (an
+// unzip, a map parse): it only takes the lock long enough to append. A task
+// may itself add tasks. An exception leaving a task is logged as the error
+// "[ThreadTaskService] Exception: " + its message, and the worker goes on
+// with the next task.
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -43,11 +45,11 @@ public:
     ThreadTaskService();
     ~ThreadTaskService() override;
 
-    /// Queues a task under the lock (waits while a task runs). Any thread. On
+    /// Queues a task and wakes the worker; never waits for a running task. Any thread. On
     /// the main thread it also creates the service when there is none yet, so
     /// that a worker will run the task. A null task is ignored.
     static void AddTask(std::shared_ptr<IThreadTask> task);
-    /// Tasks waiting to run (not the running one). Any thread; waits while a task runs.
+    /// Tasks waiting to run (not the running one). Any thread.
     static int PendingTaskCount();
     /// True while this service's worker thread runs. Main thread.
     bool isWorkerRunning() const { return m_thread.joinable(); }
@@ -60,14 +62,19 @@ protected:
 
 private:
     void StopWorker();
-    static void WorkerLoop(const std::atomic<bool>* stop);
+    static void WorkerLoop(const bool* stop);
 
     std::thread m_thread;
-    std::atomic<bool> m_stop{false};
+    // Set under m_lockObject, so a waiting worker cannot miss it.
+    bool m_stop = false;
 
     // The queue is class-wide, so its lock is too: two services alive at once
     // (one being destroyed, one new) must not take tasks under different locks.
-    inline static std::recursive_mutex m_lockObject;
+    // `s_taskRunning` keeps tasks one at a time even then: a worker takes a
+    // task only while no other worker runs one.
+    inline static std::mutex m_lockObject;
+    inline static std::condition_variable s_taskQueued;
+    inline static bool s_taskRunning = false;
     inline static std::deque<std::shared_ptr<IThreadTask>> tasks;
 };
 

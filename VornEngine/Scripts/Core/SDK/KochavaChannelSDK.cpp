@@ -7,9 +7,9 @@
 #include "Core/SDK/SDKCallback.h"
 #include "host/KeyValueStore.h"
 #include "host/Log.h"
+#include "host/LogMask.h"
 #include "host/MainThread.h"
 #include "host/platform/PlatformServices.h"
-#include "host/platform/Scripted.h"
 
 namespace VornEngine::Core {
 
