@@ -8,6 +8,8 @@
 
 namespace TavikGame {
 
+class WindowManager;
+
 class MainGame : public VornEngine::ComponentSingletonProperty<MainGame> {
 public:
     MainGame();
@@ -15,6 +17,10 @@ public:
     /// The game root's initialization: the framework's start-up. A missing or
     /// unreadable built-in AppConfig leaves it with that error.
     void InitializeSingleton() override;
+
+    /// The window manager through which the shell addresses script windows
+    /// (stateless; one for the process).
+    static TavikGame::WindowManager* WindowManager();
 
 protected:
     /// Every frame: UIPackageRegistry::OnUpdate.

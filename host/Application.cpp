@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "host/DeviceFacts.h"
 #include "host/Log.h"
 #include "host/detail/ApplicationControl.h"
 
@@ -237,7 +238,7 @@ bool Application::LoadDeviceProfile(const std::string& path) {
     text << in.rdbuf();
     std::string why;
     auto profile = DeviceProfile::FromJson(text.str(), &why);
-    if (!profile) {
+    if (!profile || !DeviceFacts::Configure(text.str(), &why)) {
         Debug::LogError("Bad device profile '" + path + "': " + why);
         return false;
     }

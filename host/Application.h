@@ -16,7 +16,8 @@
 //     "applicationIdentifier": "com.tavik.vdn",
 //     "supportsInstancing": true }
 //
-// Every member is optional (missing ones keep the Android default);
+// The profile file may also name "localIPAddress" and "timezoneOffsetMinutes"
+// (host/DeviceFacts.h). Every member is optional (missing ones keep the Android default);
 // "systemLanguage" is a SystemLanguage name or number, "deviceType" one of
 // Unknown, Handheld, Console, Desktop, "platform" a RuntimePlatform name.
 //

@@ -185,6 +185,7 @@ AndroidStandIn::Settings ParseSettings(const std::string& text, AndroidStandIn::
         if (key == "packageName") settings.packageName = value.get<std::string>();
         else if (key == "versionCode") settings.versionCode = value.get<int>();
         else if (key == "deviceId") settings.deviceId = value.get<std::string>();
+        else if (key == "gameAnswersDeviceId") settings.gameAnswersDeviceId = value.get<bool>();
         else if (key == "deviceCountry") settings.deviceCountry = value.get<std::string>();
         else if (key == "clipboard") settings.clipboard = value.get<std::string>();
         else if (key == "manufacturer") settings.manufacturer = value.get<std::string>();
@@ -353,6 +354,7 @@ void InstallGameNative(const StateLock& locked, const std::string& manufacturer)
         ExpectArgs(args, {kObject}, "VDNNative.GetDeviceIdentifier");
         auto s = locked();
         std::lock_guard lock(s->mutex);
+        if (!s->settings.gameAnswersDeviceId) return JavaValue();
         return s->settings.deviceId;
     });
     JavaWorld::DefineStaticMethod(game, "GetCountryCode", [locked](const JavaArgs& args) -> JavaValue {

@@ -80,6 +80,9 @@ public:
         std::string packageName = "com.tavik.vdn";
         int versionCode = 1;
         std::string deviceId = "DEV-1";
+        /// False: the game's bridge class answers GetDeviceIdentifier with
+        /// null, as a device that gives none (the plugin still answers deviceId).
+        bool gameAnswersDeviceId = true;
         std::string deviceCountry = "US";
         std::string clipboard;
         /// Static field "MANUFACTURER" of android.os.Build.

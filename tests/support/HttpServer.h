@@ -74,8 +74,10 @@ class HttpServer {
 public:
     /// Starts the server serving `root` under /files/ (may be empty); with
     /// `tls` it speaks HTTPS, and its own control calls trust that certificate.
-    explicit HttpServer(const std::string& root = {}, int lifetimeSeconds = 120, TlsFiles tls = {})
-        : m_tls(std::move(tls)) {
+    /// With `logPath` every answered request is appended there as a JSON line.
+    explicit HttpServer(const std::string& root = {}, int lifetimeSeconds = 120, TlsFiles tls = {},
+                        std::string logPath = {})
+        : m_tls(std::move(tls)), m_logPath(std::move(logPath)) {
         Start(root, lifetimeSeconds);
     }
     ~HttpServer() { Stop(); }
@@ -97,7 +99,21 @@ public:
         params["mode"] = mode;
         Control("/_control/fault", params);
     }
-    /// Forgets every recorded request and fault.
+    /// One reply of a path's queue (the last one repeats).
+    struct Reply {
+        int status = 200;
+        std::string body;
+        int delayMs = 0;
+        bool cut = false;  // close the connection without an answer
+    };
+    /// Queues the path's replies, replacing its earlier ones.
+    void SetReplies(const std::string& path, const std::vector<Reply>& replies) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const Reply& r : replies)
+            list.push_back({{"status", r.status}, {"body", r.body}, {"delay_ms", r.delayMs}, {"cut", r.cut}});
+        Control("/_control/replies", nlohmann::json{{"path", path}, {"replies", list}});
+    }
+    /// Forgets every recorded request, fault and reply.
     void Clear() { Control("/_control/clear", nlohmann::json::object()); }
 
     /// The requests seen so far, oldest first.
@@ -189,6 +205,10 @@ private:
             args.push_back("--root");
             args.push_back(root);
         }
+        if (!m_logPath.empty()) {
+            args.push_back("--log");
+            args.push_back(m_logPath);
+        }
         if (!m_tls.certPath.empty()) {
             args.push_back("--tls");
             args.push_back(m_tls.certPath);
@@ -270,6 +290,7 @@ private:
     }
 
     TlsFiles m_tls;
+    std::string m_logPath;
     pid_t m_pid = -1;
     int m_stdin = -1;
     int m_port = 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Loopback HTTP server for the client's network tests (standard library only).
 
-Start:  http_server.py [--root DIR] [--lifetime SECONDS] [--tls CERT KEY]
+Start:  http_server.py [--root DIR] [--lifetime SECONDS] [--tls CERT KEY] [--log FILE]
 With --tls it speaks HTTPS only, presenting CERT (PEM) with its key KEY.
 It binds 127.0.0.1 on a port chosen by the system, prints "PORT <n>" on its
 first stdout line, and exits when its lifetime runs out (default 120 s) or
@@ -16,7 +16,20 @@ Routes (every request except /_control/ is recorded, with the status answered):
   /status/<code>    that status with the body "status <code>"
   /echo             200 with a JSON record of the request (method, path,
                     headers, body in base64)
+  /account/ /bind /bind/ /pay/ /server/ /version/ /hotfix/version
+                    the portal, account and payment services: 200 with
+                    {"stats":"1"} unless the path has replies queued
   anything else     404
+
+Replies, queued per path (the path without its query) through
+POST /_control/replies {"path": ..., "replies": [{"status": 200, "body": "...",
+"content_type": "...", "delay_ms": d, "cut": false}, ...]}: each request
+takes the next reply and the last one repeats; "cut" closes the connection
+without an answer. A fault of the same path wins over its replies.
+
+With --log FILE every answered request is appended to FILE as one JSON line
+{"method", "path", "status", "headers", "body"} (the body as UTF-8 text,
+undecodable bytes replaced).
 
 Faults, set per path (the path without its query) through
 POST /_control/fault {"path": ..., "mode": ..., "times": k, ...}, replacing
@@ -81,7 +94,9 @@ class State:
         self.lock = threading.Lock()
         self.root = root
         self.faults = {}      # path -> list of fault dicts
+        self.replies = {}     # path -> list of reply dicts; the last one repeats
         self.requests = []
+        self.log = None
 
     def take_fault(self, path):
         with self.lock:
@@ -95,6 +110,26 @@ class State:
                 if fault["times"] == 0:
                     faults.pop(0)
             return dict(fault)
+
+    def take_reply(self, path):
+        with self.lock:
+            replies = self.replies.get(path)
+            if not replies:
+                return None
+            return dict(replies.pop(0) if len(replies) > 1 else replies[0])
+
+    def write_log(self, record):
+        if not self.log:
+            return
+        line = json.dumps({"method": record["method"], "path": record["path"], "status": record["status"],
+                           "headers": record["headers"],
+                           "body": base64.b64decode(record["body_b64"]).decode("utf-8", "replace")})
+        with self.lock:
+            with open(self.log, "a", encoding="utf-8") as f:
+                f.write(line + "\n")
+
+
+SERVICE_PREFIXES = ("/account/", "/bind/", "/pay/", "/server/", "/version/")
 
 
 STATE = State(None)
@@ -163,12 +198,37 @@ class Handler(BaseHTTPRequestHandler):
         with STATE.lock:
             STATE.requests.append(record)
         self.record = record
-        fault = STATE.take_fault(path)
-        mode = fault["mode"] if fault else None
-        if mode == "delay":
-            time.sleep(fault.get("delay_ms", 1000) / 1000.0)
-        status, headers, payload = self.route(path, body, ignore_range=(mode == "ignore_range"))
-        self.deliver(status, headers, payload, fault)
+        try:
+            fault = STATE.take_fault(path)
+            reply = None if fault else STATE.take_reply(path)
+            if reply is not None:
+                return self.answer_reply(reply)
+            mode = fault["mode"] if fault else None
+            if mode == "delay":
+                time.sleep(fault.get("delay_ms", 1000) / 1000.0)
+            status, headers, payload = self.route(path, body, ignore_range=(mode == "ignore_range"))
+            self.deliver(status, headers, payload, fault)
+        finally:
+            STATE.write_log(record)
+
+    def answer_reply(self, reply):
+        if reply.get("delay_ms"):
+            time.sleep(reply["delay_ms"] / 1000.0)
+        if reply.get("cut"):
+            self.close_connection = True
+            try:
+                self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            except OSError:
+                pass
+            self.connection.close()
+            return
+        payload = reply.get("body", "").encode("utf-8")
+        try:
+            self.send_head(reply.get("status", 200), [("Content-Type", reply.get("content_type", "application/json")),
+                                                      ("Content-Length", str(len(payload)))])
+            self.wfile.write(payload)
+        except OSError:  # the client gave up first (its time-out)
+            self.close_connection = True
 
     # ---- routes ----------------------------------------------------------
 
@@ -181,6 +241,8 @@ class Handler(BaseHTTPRequestHandler):
             except ValueError:
                 return 400, [], b"bad size"
             return 200, [("Content-Type", "application/octet-stream")], blob(n)
+        if path.startswith(SERVICE_PREFIXES) or path in ("/bind", "/hotfix/version"):
+            return 200, [("Content-Type", "application/json")], b'{"stats":"1"}'
         if path.startswith("/status/"):
             code = int(path[len("/status/"):])
             return code, [("Content-Type", "text/plain")], ("status %d" % code).encode()
@@ -353,9 +415,16 @@ class Handler(BaseHTTPRequestHandler):
                 with STATE.lock:
                     STATE.requests.clear()
                     STATE.faults.clear()
+                    STATE.replies.clear()
             elif path == "/_control/root":
                 with STATE.lock:
                     STATE.root = args.get("root")
+            elif path == "/_control/replies":
+                replies = args["replies"]
+                if not isinstance(replies, list) or not replies:
+                    raise ValueError("replies must be a non-empty list")
+                with STATE.lock:
+                    STATE.replies[args["path"]] = [dict(r) for r in replies]
             elif path == "/_control/fault":
                 with STATE.lock:
                     STATE.faults[args["path"]] = [args]
@@ -373,8 +442,10 @@ def main():
     parser.add_argument("--root", default=None)
     parser.add_argument("--lifetime", type=float, default=120.0)
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"), default=None)
+    parser.add_argument("--log", default=None)
     args = parser.parse_args()
     STATE.root = args.root
+    STATE.log = args.log
 
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
