@@ -44,6 +44,8 @@ struct RunnerOptions {
     int scene = 0;
     /// PNG written by the software renderer from the main camera after the frames; "" = none.
     std::string snapshot;
+    /// Adds the testers' immediate-mode log console to the start scene.
+    bool logConsole = false;
     bool help = false;
 };
 

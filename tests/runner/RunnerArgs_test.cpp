@@ -41,6 +41,11 @@ TEST(RunnerArgs, AcceptedForms) {
     EXPECT_DOUBLE_EQ(b.options.fps, 60.0);
     EXPECT_FALSE(b.options.dt.has_value());
 
+    auto console = ParseRunnerArguments({"--log-console", "--frames", "2"});
+    ASSERT_TRUE(console.ok) << console.error;
+    EXPECT_TRUE(console.options.logConsole);
+    EXPECT_FALSE(b.options.logConsole);
+
     auto h = ParseRunnerArguments({"--help"});
     ASSERT_TRUE(h.ok);
     EXPECT_TRUE(h.options.help);
@@ -69,6 +74,7 @@ TEST(RunnerArgs, RefusedWithAReason) {
         {{"--data-root", ""}, "--data-root needs a non-empty value"},
         {{"--log="}, "--log needs a non-empty value"},
         {{"--help=yes"}, "--help takes no value"},
+        {{"--log-console=1"}, "--log-console takes no value"},
     };
     for (const Case& c : cases) {
         auto r = ParseRunnerArguments(c.args);
@@ -80,7 +86,7 @@ TEST(RunnerArgs, RefusedWithAReason) {
 TEST(RunnerArgs, UsageNamesEveryFlag) {
     std::string usage = TavikGame::RunnerUsage();
     for (const char* flag : {"--data-root", "--resources", "--device-profile", "--frames", "--dt", "--fps", "--scene",
-                             "--log", "--help"})
+                             "--log", "--log-console", "--help"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 
