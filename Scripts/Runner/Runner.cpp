@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Core/Console/ImmediateGuiConsole.h"
 #include "Scripts/ComponentTypes.h"
 #include "Scripts/LuaGenerate/LuaBindList.h"
 #include "Scripts/Runner/DemoTicker.h"
@@ -126,6 +127,7 @@ std::string RunnerUsage() {
            "  --platform-standins FILE\n"
            "                          script the platform services' stand-ins (sign-ins, attribution,\n"
            "                          messaging) with the JSON FILE (default: nobody signs in)\n"
+           "  --log-console           add the testers' on-screen log console (hidden; three fingers show it)\n"
            "  --help                  show this text\n"
            "Exit status: 0 after a clean quit, 1 when the start scene cannot be loaded, 2 on bad arguments.\n";
 }
@@ -151,6 +153,11 @@ ParseResult ParseRunnerArguments(const std::vector<std::string>& args) {
         if (flag == "--help" || flag == "-h") {
             if (inlineValue) return fail("--help takes no value");
             o.help = true;
+            continue;
+        }
+        if (flag == "--log-console") {
+            if (inlineValue) return fail("--log-console takes no value");
+            o.logConsole = true;
             continue;
         }
         static const char* const withValue[] = {"--data-root", "--resources", "--device-profile", "--scene",
@@ -278,6 +285,7 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
         err << "tavik: the start scene (build index " << o.scene << ") could not be loaded (see the log)\n";
         return EXIT_SCENE_FAILED;
     }
+    if (o.logConsole) Host::GameObject::Create("ImmediateGuiConsole")->AddComponent<VornConsole::ImmediateGuiConsole>();
 
     g_stopRequested.store(false);
     auto previousInt = std::signal(SIGINT, OnStopSignal);

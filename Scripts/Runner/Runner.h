@@ -48,6 +48,8 @@ struct RunnerOptions {
     /// JSON file scripting the platform services' stand-ins
     /// (host/platform/README.md); "" = their defaults (no sign-in succeeds).
     std::string platformStandins;
+    /// Adds the testers' immediate-mode log console to the start scene.
+    bool logConsole = false;
     bool help = false;
 };
 

@@ -18,6 +18,10 @@ public:
     UIComponent();
     ~UIComponent() override;
     std::string kind() const override { return "component"; }
+    /// A component that is not opaque takes no touch itself where none of its
+    /// children is hit; its children still take theirs (a full-screen window
+    /// that shows only a small box lets the rest of the screen through).
+    bool opaque = true;
 
     void AddChild(std::shared_ptr<UIObject> child);
     void AddChildAt(std::shared_ptr<UIObject> child, int index);

@@ -40,6 +40,7 @@ UIObject* Hit(UIObject& obj, UIPoint p) {
         const auto& children = comp->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             if (auto* h = Hit(**it, p)) return h;
+        if (!comp->opaque) return nullptr;
     }
     return inside ? &obj : nullptr;
 }

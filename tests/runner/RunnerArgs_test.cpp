@@ -43,6 +43,11 @@ TEST(RunnerArgs, AcceptedForms) {
     EXPECT_DOUBLE_EQ(b.options.fps, 60.0);
     EXPECT_FALSE(b.options.dt.has_value());
 
+    auto console = ParseRunnerArguments({"--log-console", "--frames", "2"});
+    ASSERT_TRUE(console.ok) << console.error;
+    EXPECT_TRUE(console.options.logConsole);
+    EXPECT_FALSE(b.options.logConsole);
+
     auto h = ParseRunnerArguments({"--help"});
     ASSERT_TRUE(h.ok);
     EXPECT_TRUE(h.options.help);
@@ -73,6 +78,7 @@ TEST(RunnerArgs, RefusedWithAReason) {
         {{"--platform-standins"}, "--platform-standins needs a value"},
         {{"--platform-standins="}, "--platform-standins needs a non-empty value"},
         {{"--help=yes"}, "--help takes no value"},
+        {{"--log-console=1"}, "--log-console takes no value"},
     };
     for (const Case& c : cases) {
         auto r = ParseRunnerArguments(c.args);
@@ -84,7 +90,7 @@ TEST(RunnerArgs, RefusedWithAReason) {
 TEST(RunnerArgs, UsageNamesEveryFlag) {
     std::string usage = TavikGame::RunnerUsage();
     for (const char* flag : {"--data-root", "--resources", "--device-profile", "--frames", "--dt", "--fps", "--scene",
-                             "--log", "--snapshot", "--platform-standins", "--help"})
+                             "--log", "--snapshot", "--platform-standins", "--log-console", "--help"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

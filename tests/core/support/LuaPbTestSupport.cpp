@@ -301,10 +301,17 @@ void WriteFile(const std::string& path, std::string_view bytes) {
 
 std::string FixtureSet(const TestSupport::TempDir& dir, const std::string& file) {
     const std::string out = (dir / (file + ".desc")).string();
-    const std::string command = std::string("'") + TAVIK_PROTOC + "' --proto_path='" TAVIK_SOURCE_DIR
-                                "/tests/core/lua/pb/fixtures' --proto_path='" TAVIK_SOURCE_DIR
-                                "/protocol' --include_imports --descriptor_set_out='" +
-                                out + "' " + file + " 2> '" + (dir / "protoc.err").string() + "'";
+    // Appended piece by piece: gcc warns falsely about one long chain of + on temporaries.
+    std::string command = "'";
+    command += TAVIK_PROTOC;
+    command += "' --proto_path='" TAVIK_SOURCE_DIR "/tests/core/lua/pb/fixtures' --proto_path='" TAVIK_SOURCE_DIR
+               "/protocol' --include_imports --descriptor_set_out='";
+    command += out;
+    command += "' ";
+    command += file;
+    command += " 2> '";
+    command += (dir / "protoc.err").string();
+    command += "'";
     const int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << ReadFile((dir / "protoc.err").string());
     return ReadFile(out);

@@ -419,3 +419,20 @@ TEST_F(UIWidgetTest, AClickHandlerMayDisposeItsOwnWindow) {
     EXPECT_TRUE(root().windows().empty());
     driver->ClickAt({100, 100});  // nothing there any more
 }
+
+TEST_F(UIWidgetTest, AComponentThatIsNotOpaqueLetsTouchesThroughWhereNoChildIs) {
+    auto below = ShowComponent("widgets", "square");
+    below->MakeFullScreen();
+    auto above = ShowComponent("widgets", "square", 10);
+    above->MakeFullScreen();
+    auto* aboveBtn = above->contentPane()->GetChild("btn");
+    aboveBtn->SetSize(100, 100);
+    aboveBtn->SetXY(0, 0);
+    EXPECT_EQ(root().HitTest({1000, 1000}), above->contentPane()) << "opaque by default";
+    above->opaque = false;
+    above->contentPane()->opaque = false;
+    EXPECT_EQ(root().HitTest({50, 50}), aboveBtn) << "its children still take touches";
+    UIObject* hit = root().HitTest({1000, 1000});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == below->contentPane() || hit->parent() == below->contentPane()) << "the window below gets the touch";
+}

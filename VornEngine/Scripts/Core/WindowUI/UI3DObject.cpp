@@ -20,12 +20,12 @@ namespace VornEngine::WindowUI {
 
 namespace {
 
-bool s_initialized = false;
+bool s_window3DInitialized = false;
 
 // Never destroyed: windows may still leave it while the process exits.
 std::map<const UIWindow*, std::shared_ptr<UI3DObject>>& Windows() {
     static auto* windows = new std::map<const UIWindow*, std::shared_ptr<UI3DObject>>();
-    s_initialized = true;
+    s_window3DInitialized = true;
     return *windows;
 }
 
@@ -216,7 +216,7 @@ std::shared_ptr<UI3DObject> UIWindow3DObject::Get(const UIWindow& window) {
 
 void UIWindow3DObject::Sort() { Windows(); }
 
-bool UIWindow3DObject::initialized() { return s_initialized; }
+bool UIWindow3DObject::initialized() { return s_window3DInitialized; }
 
 void UIWindow3DObject::UpdateCameraFar(std::int32_t order) {
     Host::UIStageCamera* camera = uiCamera();
