@@ -81,8 +81,10 @@ TEST(RunnerRun, DemoSceneZeroRunsTheFrameworkAndTheAskedFrames) {
 
     auto image = Host::Image::ReadPng(png);
     ASSERT_TRUE(image.has_value());
-    const Host::Color32 corner = image->GetPixel(0, 0);
-    EXPECT_EQ((std::vector<int>{corner.r, corner.g, corner.b, corner.a}), (std::vector<int>{40, 44, 52, 255}))
+    // The debug log console's minimised box sits in the top-left corner; the
+    // middle of the view is the camera's clear colour.
+    const Host::Color32 middle = image->GetPixel(image->width() / 2, image->height() / 2);
+    EXPECT_EQ((std::vector<int>{middle.r, middle.g, middle.b, middle.a}), (std::vector<int>{40, 44, 52, 255}))
         << "the camera's clear colour";
 }
 
