@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "Scripts/LuaGenerate/LuaBindList.h"
+#include "Scripts/MainGame.h"
 #include "Scripts/Runner/DemoTicker.h"
 #include "host/Application.h"
 #include "host/Log.h"
@@ -198,6 +199,7 @@ ParseResult ParseRunnerArguments(const std::vector<std::string>& args) {
 
 void RegisterRunnerComponents() {
     Host::ComponentFactory::Register<DemoTicker>("DemoTicker");
+    Host::ComponentFactory::Register<MainGame>("MainGame");
     Host::RegisterRenderComponents();
 }
 
