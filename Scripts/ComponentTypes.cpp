@@ -5,6 +5,7 @@
 #include "Core/Pool/SceneObjectPool.h"
 #include "Core/Routine/RoutineExample.h"
 #include "Core/SequenceFrame/SequenceFrameUVController.h"
+#include "Scripts/MainGame.h"
 #include "host/RenderComponents.h"
 #include "host/audio/Audio.h"
 #include "host/scene/ComponentFactory.h"
@@ -23,6 +24,7 @@ void RegisterComponentTypes() {
     Host::ComponentFactory::Register<VornEngine::Example::RoutineExample>(VornEngine::Example::RoutineExample::kTypeName);
     Host::ComponentFactory::Register<VornConsole::VornConsole>(VornConsole::VornConsole::kTypeName);
     Host::ComponentFactory::Register<VornEngine::Core::PooledSceneObject>(VornEngine::Core::PooledSceneObject::kTypeName);
+    Host::ComponentFactory::Register<MainGame>("MainGame");
 }
 
 } // namespace TavikGame

@@ -18,6 +18,9 @@ set(TAVIK_UNITY_EXCLUDE
   tests/core/res/ResLoad_test.cpp
   tests/core/res/ResTextAssets_test.cpp
   tests/host/bundle/AssetCodec_test.cpp
+  # Built alone: in a merged unit it moves the script test support into a
+  # unit where gcc raises a false array-bounds warning on string code.
+  tests/host/Random_test.cpp
   tests/host/bundle/BundleFormat_test.cpp
   tests/host/ui/UIToolkitOverlay_test.cpp
   tests/host/scene/Destroy_test.cpp

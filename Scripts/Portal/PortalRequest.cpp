@@ -50,8 +50,13 @@ namespace {
 /// error, is logged and does not stop the request.
 template <class F>
 void WindowCall(const char* what, F&& call) {
+    WindowManager* windows = MainGame::WindowManager();
+    if (!windows) {
+        Host::Debug::LogWarning(std::string("Portal request: ") + what + " skipped: the game root has no window manager");
+        return;
+    }
     try {
-        call(*MainGame::WindowManager());
+        call(*windows);
     } catch (const std::exception& e) {
         Host::Debug::LogError(std::string("Portal request: ") + what + " failed: " + e.what());
     }

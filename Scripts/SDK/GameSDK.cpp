@@ -1,18 +1,51 @@
 #include "Scripts/SDK/GameSDK.h"
 
-#include <memory>
-
+#include "Core/Config/ChannelName.h"
 #include "Core/SDK/KochavaChannelSDK.h"
 #include "Core/SDK/SDK.h"
+#include "Core/SDK/SDKService.h"
+#include "host/TypeName.h"
+
+HOST_TYPE_NAME(TavikGame::GameSDK, "TavikGame.GameSDK");
 
 namespace TavikGame {
 
+using VornEngine::Core::ChannelName;
+using VornEngine::Core::SDK;
+
+namespace {
+SDK* RunningSDK() { return SDK::HasInstance() ? SDK::Instance() : nullptr; }
+} // namespace
+
+void GameSDK::Initialize() {}
+
+void GameSDK::Relsease() { ++s_releaseCount; }
+
+void GameSDK::OnLogout() {}
+
+void GameSDK::OnLoginSucceed() {}
+
+void GameSDK::OnEnterScene(SceneName sceneName) {
+    SDK* sdk = RunningSDK();
+    if (!sdk) return;
+    if (sceneName == SceneName::InitScene) {
+        if (auto* dna = sdk->dnaService()) dna->InitChannel(ChannelName::Kochava);
+    } else if (sceneName == SceneName::MainScene) {
+        if (auto* pay = sdk->payService()) pay->InitChannel(ChannelName::Purchasing);
+    }
+}
+
+void GameSDK::KochavaSend(const std::string& eventName) {
+    SDK* sdk = RunningSDK();
+    if (!sdk) return;
+    if (auto* dna = sdk->dnaService()) dna->Send(ChannelName::Kochava, eventName);
+}
+
 void GameSDK::KochavaSendLink(const std::string& peltaId) {
-    using namespace VornEngine::Core;
-    SDK* sdk = SDK::Instance();
+    SDK* sdk = RunningSDK();
     if (!sdk || !sdk->dnaService()) return;
-    auto channel = std::dynamic_pointer_cast<KochavaChannelSDK>(sdk->dnaService()->GetChannel(ChannelName::Kochava));
-    if (channel) channel->SetPeltaId(peltaId);
+    auto channel = sdk->dnaService()->GetChannel(ChannelName::Kochava);
+    if (auto* kochava = dynamic_cast<VornEngine::Core::KochavaChannelSDK*>(channel.get())) kochava->SetPeltaId(peltaId);
 }
 
 } // namespace TavikGame

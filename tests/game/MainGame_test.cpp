@@ -1,6 +1,8 @@
 // The game root's start: creating it runs the framework's start-up once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Core/WindowUI/UIPackageRegistry.h"
 #include "Scripts/MainGame.h"
 #include "core/app/AppTestSupport.h"
@@ -46,6 +48,35 @@ TEST_F(AppFixture, TheGameRootsFrameUnloadsUIPackagesParkedLongEnough) {
     engine.Step(0.02f);
     EXPECT_TRUE(UIPackageRegistry::pendPackageKeys().empty());
     EXPECT_FALSE(UIPackageRegistry::Find("bag"));
+    game->Dispose();
+}
+
+// Outside Develop the script host starts only with "HOTFIX_FINISHED": the
+// start-up, the frames and the memory clean-up call no script before it.
+TEST_F(AppFixture, NoScriptIsCalledBeforeTheScriptHostRuns) {
+    WriteAppConfig({{"runModel", 1}});
+    services->withProgress = false;
+    TavikGame::MainGame* game = TavikGame::MainGame::Instance();
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->startupTrace().back(), "audio");
+    for (int i = 0; i < 301; ++i) engine.Step(1.0f);  // one clean-up on the way
+    EXPECT_LT(game->m_autoUnloadAssetTime, 2.0f);
+    EXPECT_TRUE(log.Texts(Host::LogType::Exception).empty()) << log.Texts(Host::LogType::Exception).front();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "StartScripts"), 0);
+    game->Dispose();
+}
+
+TEST_F(AppFixture, TheCleanUpRunsWhenTheSumReachesItsPeriodAndRestartsFromZero) {
+    WriteAppConfig({{"runModel", 1}});
+    TavikGame::MainGame* game = TavikGame::MainGame::Instance();
+    ASSERT_TRUE(game);
+    // 0.875 s frames: 342 of them make 299.25 s, the 343rd 300.125 s.
+    for (int i = 0; i < 342; ++i) engine.Step(0.875f);
+    EXPECT_FLOAT_EQ(game->m_autoUnloadAssetTime, 299.25f);
+    engine.Step(0.875f);
+    EXPECT_EQ(game->m_autoUnloadAssetTime, 0.0f) << "reset to 0, not to the remainder";
+    engine.Step(0.875f);
+    EXPECT_FLOAT_EQ(game->m_autoUnloadAssetTime, 0.875f);
     game->Dispose();
 }
 

@@ -100,7 +100,7 @@ TEST(RunnerRun, ExitStatusForHelpAndBadArguments) {
     EXPECT_NE(bad.err.find("Usage: tavik"), std::string::npos);
     EXPECT_TRUE(bad.out.empty());
 
-    ProcessRun scene = RunTavik("--scenes " + Quote(SRC + "/content/scenes") + " --scene 4 --frames 1 --dt 0.1 --data-root " +
+    ProcessRun scene = RunTavik("--scenes " + Quote(SRC + "/content/scenes") + " --scene 6 --frames 1 --dt 0.1 --data-root " +
                              Quote((dir / "d").string()),
                          dir);
     EXPECT_EQ(scene.status, 2);
