@@ -204,6 +204,12 @@ TavikGame::BattleScene* MainGame::BattleScene() {
 
 void MainGame::ClearCaches() { GameRootCaches() = MainGameCaches{}; }
 
+void MainGame::SetManager(ManagerName name, std::unique_ptr<ManagerBase> manager) {
+    ClearCaches();
+    if (manager) managers()[name] = std::move(manager);
+    else managers().erase(name);
+}
+
 // ---- start-up ----------------------------------------------------------------
 
 void MainGame::ReadFields(const Host::SceneFields& fields) {

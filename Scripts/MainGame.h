@@ -157,6 +157,11 @@ public:
     template <class T>
     static T* GetScene(SceneName name) { return dynamic_cast<T*>(GetScene(name)); }
 
+    /// Installs a manager made outside the start-up, for a tool or a test
+    /// that runs part of the game without its root (none removes the entry);
+    /// the entry it replaces is destroyed and the accessors look again.
+    static void SetManager(ManagerName name, std::unique_ptr<ManagerBase> manager);
+
     template <class T>
     static std::unique_ptr<T> CreateManager() {
         auto manager = std::make_unique<T>();

@@ -17,6 +17,8 @@
 #include "Core/i18n/i18n.h"
 #include "Core/i18n/i18nIndex.h"
 #include "Scripts/Common/ClientInfo.h"
+#include "Scripts/MainGame.h"
+#include "Scripts/Manager/WindowManager.h"
 #include "Scripts/Portal/ConfigRequests.h"
 #include "Scripts/Portal/PaymentRequests.h"
 #include "Scripts/Portal/PortalRequest.h"
@@ -77,8 +79,13 @@ protected:
         VornEngine::Core::i18n::Dispose();
         PointServicesAt(server().Url(""));
         StartScripts();
+        // The requests open their wait windows through the game root's window
+        // manager; these tests run them without the root.
+        TavikGame::MainGame::SetManager(TavikGame::ManagerName::WindowManager,
+                                        TavikGame::MainGame::CreateManager<TavikGame::WindowManager>());
     }
     void TearDown() override {
+        TavikGame::MainGame::SetManager(TavikGame::ManagerName::WindowManager, nullptr);
         lua->luaState.reset();
         VornEngine::Core::i18n::Dispose();
         Host::DeviceFacts::Reset();
