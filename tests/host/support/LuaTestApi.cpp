@@ -227,7 +227,12 @@ void RegisterTestApi(LuaState& L) {
     L.FinishRegistration();
 }
 
-std::string BaseScriptFolder() { return std::string(TAVIK_SOURCE_DIR) + "/VornEngine/Runtime/Lua"; }
+std::string BaseScriptFolder() {
+    // Appended in place: gcc 12 warns falsely about operator+ on a temporary here.
+    std::string folder = TAVIK_SOURCE_DIR;
+    folder += "/VornEngine/Runtime/Lua";
+    return folder;
+}
 
 void StartTestState(LuaState& state, Host::Lua::LuaFileLoader& loader) {
     loader.AddSearchPath(BaseScriptFolder() + "/?.lua");
