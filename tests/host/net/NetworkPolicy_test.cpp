@@ -130,4 +130,13 @@ TEST_F(NetworkPolicyHttp, TransfersOffTheLoopbackFailAtOnce) {
     EXPECT_EQ(Fetch(server().Url("/blob/10")), "ok");
 }
 
+TEST_F(NetworkPolicyHttp, ARedirectOffTheLoopbackIsRefused) {
+    Host::Net::LoopbackOnlyScope scope;
+    EXPECT_EQ(Fetch(server().Url("/redirect/http://10.0.0.1/x")),
+              "network policy: only the loopback is reachable, not 10.0.0.1");
+    EXPECT_EQ(Fetch(server().Url("/redirect/http://example.invalid/x")),
+              "network policy: only the loopback is reachable, not example.invalid");
+    EXPECT_EQ(Fetch(server().Url("/redirect/" + server().Url("/blob/10"))), "ok");
+}
+
 } // namespace
