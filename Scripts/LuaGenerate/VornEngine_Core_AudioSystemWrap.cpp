@@ -1,18 +1,14 @@
-#include <stdexcept>
-
 #include "Core/Audio/AudioSystem.h"
 #include "Scripts/LuaGenerate/LuaWraps.h"
 
 namespace {
 
 // The three players are not script classes: scripts reach what they need of
-// them through AudioSystem's statics. Reading one tells whether the player
-// exists (nil before InitializeSingleton) and refuses to hand it out.
+// them through AudioSystem's statics. A player crosses as an opaque value
+// (nil before InitializeSingleton), held while the audio system lives.
 template <class P>
-bool RefusePlayer(const P* player, const char* name) {
-    if (!player) return false;
-    throw std::runtime_error(std::string("VornEngine.Core.AudioSystem.") + name +
-                             ": the player is not available to scripts");
+Host::Lua::KeptBy<P> KeptPlayer(P* player, VornEngine::Core::AudioSystem* system) {
+    return {player, system};
 }
 
 } // namespace
@@ -38,10 +34,9 @@ void VornEngine_Core_AudioSystemWrap::Register(Host::Lua::LuaState& L) {
     c.Static("StopSound2DMapAll", &AudioSystem::StopSound2DMapAll);
     c.Eq();
     c.ToString();
-    c.PropRO("audio2DPlayer", [](AudioSystem* a) { return RefusePlayer(a->audio2DPlayer(), "audio2DPlayer"); });
-    c.PropRO("audio3DPlayer", [](AudioSystem* a) { return RefusePlayer(a->audio3DPlayer(), "audio3DPlayer"); });
-    c.PropRO("audio2DMapPlayer",
-             [](AudioSystem* a) { return RefusePlayer(a->audio2DMapPlayer(), "audio2DMapPlayer"); });
+    c.PropRO("audio2DPlayer", [](AudioSystem* a) { return KeptPlayer(a->audio2DPlayer(), a); });
+    c.PropRO("audio3DPlayer", [](AudioSystem* a) { return KeptPlayer(a->audio3DPlayer(), a); });
+    c.PropRO("audio2DMapPlayer", [](AudioSystem* a) { return KeptPlayer(a->audio2DMapPlayer(), a); });
     // The switches and volumes are plain data of the component: still read
     // on a destroyed one, like fields.
     c.PlainProp("IsMusic", &AudioSystem::IsMusic, &AudioSystem::SetIsMusic);

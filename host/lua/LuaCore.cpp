@@ -860,6 +860,7 @@ ClassInfo* BeginClassInfo(StateCore* core, EntryKind kind, const std::string& na
     cls->toBase = toBase;
     cls->isEngine = isEngine;
     cls->registered = true;
+    cls->opaque = false;
     cls->varsRef = NewRef(L);
     cls->staticVarsRef = NewRef(L);
 
@@ -910,6 +911,53 @@ ClassInfo* BeginClassInfo(StateCore* core, EntryKind kind, const std::string& na
             }
         }
     }
+    return cls;
+}
+
+namespace detail {
+std::string OpaqueTypeName(std::type_index type) {
+    // Texts take names from the type-name registry only.
+    return Host::TypeName::FullName(type);
+}
+} // namespace detail
+
+namespace {
+int OpaqueToString(lua_State* L) {
+    auto* cls = static_cast<ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+    lua_pushlstring(L, cls->fullName.data(), cls->fullName.size());
+    return 1;
+}
+} // namespace
+
+ClassInfo* EnsureOpaqueClass(StateCore* core, std::type_index type, const std::string& hostName) {
+    if (ClassInfo* c = core->FindClass(type)) return c;
+    lua_State* L = core->L;
+    StackTopGuard guard(L);
+    core->classes.push_back(std::make_unique<ClassInfo>());
+    ClassInfo* cls = core->classes.back().get();
+    cls->core = core;
+    cls->kind = EntryKind::Class;
+    cls->name = hostName;
+    cls->fullName = hostName;
+    cls->type = type;
+    cls->registered = false;
+    cls->opaque = true;
+    cls->varsRef = NewRef(L);
+    cls->staticVarsRef = NewRef(L);
+    lua_newtable(L);  // the metatable of its boxes
+    int idx = lua_gettop(L);
+    SetClosure(L, idx, "__index", &InstanceIndex, cls);
+    SetClosure(L, idx, "__newindex", &InstanceNewIndex, cls);
+    SetClosure(L, idx, "__tostring", &OpaqueToString, cls);
+    lua_pushcfunction(L, &BoxGc);
+    lua_setfield(L, idx, "__gc");
+    lua_newtable(L);
+    SetClosure(L, lua_gettop(L), "__index", &StaticIndex, cls);
+    SetClosure(L, lua_gettop(L), "__newindex", &StaticNewIndex, cls);
+    lua_setmetatable(L, idx);
+    lua_pushvalue(L, idx);
+    cls->classRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    core->classByType[type] = cls;
     return cls;
 }
 

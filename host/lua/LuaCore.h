@@ -150,7 +150,8 @@ struct ClassInfo {
     ClassInfo* base = nullptr;
     bool isEngine = false;
     bool peer = false;
-    bool registered = true;                // false: an enumeration seen only as a value
+    bool registered = true;                // false: an enumeration seen only as a value, or opaque
+    bool opaque = false;                   // a host type without registration (no members)
     /// Text of an object for __tostring (null: the full script name).
     std::string (*describe)(const ObjectBox*) = nullptr;
     int classRef = LUA_NOREF;              // class table (metatable of instances)
@@ -373,6 +374,12 @@ void PushScriptDelegate(const Ctx& ctx, DelegateType* type, int fnIdx, int selfI
 
 /// Pushes the constructor function of a delegate type (name(f) / name(f, self)).
 void PushDelegateConstructor(StateCore* core, DelegateType* type, const std::string& ctorName);
+
+/// The class of a host type that no registration names, made on first use:
+/// its boxes have no members, `tostring` gives `hostName`, and only
+/// parameters of exactly that type take them back. A later registration of
+/// the type takes the class over.
+ClassInfo* EnsureOpaqueClass(StateCore* core, std::type_index type, const std::string& hostName);
 
 /// Pushes a protocol message box.
 void PushMessageBox(const Ctx& ctx, std::shared_ptr<void> message, const void* descriptor,

@@ -96,8 +96,11 @@ std::string HostTypeText(StateCore* core) {
 }
 
 namespace detail {
+/// The host type's full name for an opaque box ("VornEngine.Core.AudioPlayer").
+std::string OpaqueTypeName(std::type_index type);
+
 template <bool Owned, class U>
-void PushObjectImpl(const Ctx& ctx, U* object, std::shared_ptr<void> owner) {
+void PushObjectImpl(const Ctx& ctx, U* object, std::shared_ptr<void> owner, Host::Object* keeper = nullptr) {
     if (!object) {
         lua_pushnil(ctx.L);
         return;
@@ -111,7 +114,7 @@ void PushObjectImpl(const Ctx& ctx, U* object, std::shared_ptr<void> owner) {
         void* complete = dynamic_cast<void*>(object);
         identity = complete;
         std::type_index dyn = typeid(*object);
-        if (ClassInfo* c = ctx.core->FindClass(dyn); c && c->kind == EntryKind::Class) {
+        if (ClassInfo* c = ctx.core->FindClass(dyn); c && c->kind == EntryKind::Class && !c->opaque) {
             cls = c;
             ptr = complete;  // the complete object is exactly of the class's type
         } else if (auto it = ctx.core->aliases.find(dyn); it != ctx.core->aliases.end()) {
@@ -121,6 +124,7 @@ void PushObjectImpl(const Ctx& ctx, U* object, std::shared_ptr<void> owner) {
     } else if constexpr (std::is_base_of_v<Host::Object, U>) {
         engine = object;
     }
+    if (!engine) engine = keeper;  // an object that lives as long as its keeper
     if (engine && engine->IsDestroyed()) {
         lua_pushnil(ctx.L);
         return;
@@ -128,7 +132,9 @@ void PushObjectImpl(const Ctx& ctx, U* object, std::shared_ptr<void> owner) {
     if (!cls) {
         cls = ClassOf<U>(ctx.core);
         ptr = static_cast<void*>(object);
-        if (!cls || cls->kind != EntryKind::Class)
+        // No registered class in its chain: an opaque box.
+        if (!cls) cls = EnsureOpaqueClass(ctx.core, typeid(U), OpaqueTypeName(typeid(U)));
+        if (cls->kind != EntryKind::Class)
             throw ScriptError("cannot pass an object of " +
                               (Host::TypeName::IsRegistered<U>() ? Host::TypeName::FullName<U>()
                                                                  : std::string("an unregistered class")) +
@@ -156,6 +162,14 @@ template <class T>
 void PushObject(const Ctx& ctx, T* p) {
     detail::PushObjectImpl<false>(ctx, const_cast<std::remove_cv_t<T>*>(p), nullptr);
 }
+/// An object that scripts may hold while an engine object (its keeper, which
+/// owns it) lives: a getter returns KeptBy{object, keeper}; the box reads as
+/// nil once the keeper is destroyed.
+template <class T>
+struct KeptBy {
+    T* object = nullptr;
+    Host::Object* keeper = nullptr;
+};
 /// Pushes an object whose box keeps `owner` (a strong reference to it).
 template <class T>
 void PushOwnedObject(const Ctx& ctx, T* p, std::shared_ptr<void> owner) {
@@ -382,6 +396,17 @@ struct Traits<std::shared_ptr<T>> {
 template <class M>
     requires MessageLike<M>
 struct Traits<std::shared_ptr<M>> : MessageOps<M> {};
+
+/// Objects kept by an engine object (results only).
+template <class T>
+struct Traits<KeptBy<T>> {
+    using Value = KeptBy<T>;
+    static std::string Expected(const Ctx& ctx) { return HostTypeText<std::remove_cv_t<T>>(ctx.core); }
+    static int Push(const Ctx& ctx, const KeptBy<T>& v) {
+        detail::PushObjectImpl<true>(ctx, const_cast<std::remove_cv_t<T>*>(v.object), nullptr, v.keeper);
+        return 1;
+    }
+};
 
 namespace detail {
 extern const char* const VECTOR_FIELDS[4];

@@ -100,7 +100,8 @@ public:
 
 class Transport {
 public:
-    /// The current transport. Any thread.
+    /// The current transport. Any thread. Under the loopback-only policy
+    /// (NetworkPolicy.h) it is the installed one behind that policy.
     static std::shared_ptr<ITransport> Current();
     /// Installs a transport for everything created from now on; null puts the
     /// POSIX transport back. Any thread.

@@ -10,6 +10,9 @@
 #include "host/scene/ComponentFactory.h"
 #include "host/scene/detail/World.h"
 
+// Named for the script API, whose component-singleton bases derive from it.
+HOST_TYPE_NAME(Host::ScriptBehaviour, "Host.ScriptBehaviour");
+
 namespace Host {
 
 namespace {

@@ -246,6 +246,9 @@ class Handler(BaseHTTPRequestHandler):
         if path.startswith("/status/"):
             code = int(path[len("/status/"):])
             return code, [("Content-Type", "text/plain")], ("status %d" % code).encode()
+        if path.startswith("/redirect/"):
+            # /redirect/<url>: a 302 to the rest of the path
+            return 302, [("Location", path[len("/redirect/"):])], b""
         if path == "/echo":
             record = {
                 "method": self.command,

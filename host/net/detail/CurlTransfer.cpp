@@ -6,7 +6,11 @@
 // have three different clocks (until the head, between body bytes, overall).
 #include <curl/curl.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -15,6 +19,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "host/net/NetworkPolicy.h"
 #include "host/net/detail/Transfer.h"
 #include "host/net/detail/TransferWorkers.h"
 
@@ -56,6 +61,7 @@ struct Transfer {
     bool headDelivered = false;
     bool rejected = false;
     bool paused = false;       // held back: the listener is backlogged
+    std::string policyRefusal; // a redirect the network policy refused
 
     Clock::time_point started;
     Clock::time_point lastActivity;
@@ -85,6 +91,48 @@ struct Transfer {
     }
 };
 
+/// The host part of `url`, resolved against `base` when it is relative; "" when it has none.
+std::string UrlHost(const char* base, const std::string& url) {
+    CURLU* u = curl_url();
+    if (!u) return {};
+    if (base) curl_url_set(u, CURLUPART_URL, base, 0);
+    std::string host;
+    char* part = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK && part) {
+        host = part;
+        curl_free(part);
+    }
+    curl_url_cleanup(u);
+    return host;
+}
+
+/// The network policy's refusal of a transfer to `url` ("" when admitted).
+std::string PolicyRefusal(const char* base, const std::string& url) {
+    if (!NetworkPolicy::LoopbackOnly()) return {};
+    std::string host = UrlHost(base, url);
+    return NetworkPolicy::Refusal(host.empty() ? url : host);
+}
+
+// Under the network policy no socket opens to an address off the loopback,
+// whatever name or redirect led there.
+curl_socket_t OpenPolicySocket(void*, curlsocktype, curl_sockaddr* address) {
+    std::optional<IPAddress> ip;
+    if (address->family == AF_INET && address->addrlen >= sizeof(sockaddr_in)) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(&address->addr);
+        std::array<std::uint8_t, 4> b{};
+        std::memcpy(b.data(), &in->sin_addr, 4);
+        ip = IPAddress::FromV4(b);
+    } else if (address->family == AF_INET6 && address->addrlen >= sizeof(sockaddr_in6)) {
+        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&address->addr);
+        std::array<std::uint8_t, 16> b{};
+        std::memcpy(b.data(), &in6->sin6_addr, 16);
+        ip = IPAddress::FromV6(b);
+    }
+    if (!ip || !NetworkPolicy::IsLoopback(*ip)) return CURL_SOCKET_BAD;
+    return ::socket(address->family, address->socktype, address->protocol);
+}
+
 bool IsFollowedRedirect(const TransferHead& head) {
     switch (head.statusCode) {
         case 301: case 302: case 303: case 307: case 308:
@@ -113,6 +161,12 @@ size_t OnHeaderLine(char* buffer, size_t size, size_t count, void* user) {
     std::string_view trimmed = Trim(line);
     if (trimmed.empty()) {
         if (t->head.statusCode >= 200 && !IsFollowedRedirect(t->head)) t->headComplete = true;
+        if (IsFollowedRedirect(t->head) && NetworkPolicy::LoopbackOnly()) {
+            char* current = nullptr;
+            curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &current);
+            t->policyRefusal = PolicyRefusal(current, FindHeader(t->head.headers, "Location"));
+            if (!t->policyRefusal.empty()) return 0;  // libcurl stops the transfer
+        }
         return n;
     }
     auto colon = trimmed.find(':');
@@ -288,6 +342,15 @@ private:
         t->headerList = list;
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
 
+        if (NetworkPolicy::LoopbackOnly()) {
+            std::string refusal = PolicyRefusal(nullptr, r.url);
+            if (!refusal.empty()) {
+                t->listener->OnFinished({TransferError::Connection, std::move(refusal)});
+                return;
+            }
+            curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &OpenPolicySocket);
+        }
+
         t->started = t->lastActivity = t->windowStart = Clock::now();
         if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
             TransferOutcome outcome{TransferError::Connection, "The request could not be started"};
@@ -326,7 +389,9 @@ private:
         m_active.erase(it);
         curl_multi_remove_handle(m_multi, t->easy);
         TransferOutcome outcome;
-        if (t->rejected) {
+        if (!t->policyRefusal.empty()) {
+            outcome = {TransferError::Connection, t->policyRefusal};
+        } else if (t->rejected) {
             outcome = {TransferError::Rejected, "The received data was refused"};
         } else if (code == CURLE_OK) {
             t->DeliverHead();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Core/Audio/AudioSystem.h"
+#include "Core/Res/AssetBundleLoader.h"
 #include "host/audio/Audio.h"
 #include "tests/game/luagenerate/BoundState.h"
 
@@ -79,10 +80,40 @@ TEST_F(CoreAudioWrap, PlayFunctionsTakeTheirDefaults) {
         EXPECT_EQ(s.Err(body), "invalid arguments to method: VornEngine.Core.AudioSystem.PlayMusic2D") << body;
     EXPECT_EQ(s.Err("A.PlayMusic2D('x', 'a')"),
               "bad argument #1 to 'VornEngine.Core.AudioSystem.PlayMusic2D' (number expected, got string)");
-    // The players are not script classes.
-    EXPECT_NE(s.Err("return A.Instance.audio2DPlayer").find("not available to scripts"), std::string::npos);
+    // The players are not script classes: they cross as opaque values.
+    EXPECT_EQ(s.Eval<std::string>("return tostring(A.Instance.audio2DPlayer)"), "VornEngine.Core.Audio2DPlayer");
     EXPECT_EQ(s.Err("VornEngine.Core.AudioAsset.New():Play(1, 2)"),
               "invalid arguments to method: VornEngine.Core.AudioAsset.Play");
+}
+
+TEST_F(CoreAudioWrap, ThePlayersAndTheLoaderCrossAsOpaqueValues) {
+    // The instance's creation runs InitializeSingleton, which makes the players.
+    s.Do("A = VornEngine.Core.AudioSystem A.Instance:InitializeSingleton() p = A.Instance.audio2DPlayer");
+    EXPECT_EQ(s.Eval<std::string>("return tostring(p)"), "VornEngine.Core.Audio2DPlayer");
+    EXPECT_EQ(s.Eval<std::string>("return tostring(A.Instance.audio3DPlayer)"), "VornEngine.Core.Audio3DPlayer");
+    EXPECT_EQ(s.Eval<std::string>("return tostring(A.Instance.audio2DMapPlayer)"), "VornEngine.Core.Audio2DMapPlayer");
+    EXPECT_TRUE(s.Eval<bool>("return rawequal(p, A.Instance.audio2DPlayer) and p.Music == nil"));
+    EXPECT_EQ(s.Err("p.volume = 1"), "field or property 'volume' does not exist in VornEngine.Core.Audio2DPlayer");
+    // Accepted back only where its own type is asked for.
+    EXPECT_NE(s.Err("VornEngine.Core.AudioAsset.New().assetLoader = p")
+                  .find("(VornEngine.Core.AssetBundleLoader expected, got VornEngine.Core.Audio2DPlayer)"),
+              std::string::npos)
+        << s.Err("VornEngine.Core.AudioAsset.New().assetLoader = p");
+    // The loader of an asset: nil while there is none, the loader otherwise, and it goes back in.
+    auto asset = std::make_shared<VornEngine::Core::AudioAsset>();
+    s.state.SetGlobal("asset", asset);
+    EXPECT_TRUE(s.Eval<bool>("return asset.assetLoader == nil"));
+    asset->assetLoader = std::make_shared<VornEngine::Core::AssetBundleLoader>();
+    EXPECT_EQ(s.Eval<std::string>("return tostring(asset.assetLoader)"), "VornEngine.Core.AssetBundleLoader");
+    auto loader = asset->assetLoader;
+    s.Do("local l = asset.assetLoader asset.assetLoader = nil asset.assetLoader = l");
+    EXPECT_EQ(asset->assetLoader, loader);
+    // A player lives as long as the audio system that owns it.
+    Host::Object::DestroyImmediate(AudioSystem::Instance()->gameObject());
+    s.engine.Step(0.02f);
+    EXPECT_EQ(s.Eval<std::string>("return tostring(p)"), "VornEngine.Core.Audio2DPlayer");
+    // Held past its keeper, it counts as nil where it is passed.
+    EXPECT_TRUE(s.Eval<bool>("local a = VornEngine.Core.AudioAsset.New() a.assetLoader = p return a.assetLoader == nil"));
 }
 
 TEST_F(CoreAudioWrap, SwitchesOfADestroyedComponentStayReadable) {

@@ -2,6 +2,7 @@
 // registers today in a real state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,40 @@ TEST(LuaBindList, BindsWhatIsBuiltAndLogsTheCost) {
     EXPECT_EQ(log.Warnings().back(), "w");
     EXPECT_EQ(log.Errors().back(), "e nil");
     EXPECT_EQ(state.Eval<std::string>("return type(VornEngine.Core.LogUser.__tostring)"), "function");
+}
+
+TEST(LuaBindList, TheNotBuiltLineNamesExactlyTheEntriesAbsentFromTheDump) {
+    TestSupport::LogCapture log;
+    Host::Lua::LuaState state;
+    LuaBindList list = TavikGame::LuaGenerate::ProductionBindList();
+    VornEngine::Core::LuaBinder::Bind(state, list);
+    std::vector<std::string> stack, absent;
+    for (const auto& step : list) {
+        switch (step.kind) {
+        case LuaBindStep::Kind::BeginGlobal: stack.push_back(""); break;
+        case LuaBindStep::Kind::BeginModule: stack.push_back(step.name); break;
+        case LuaBindStep::Kind::EndModule: stack.pop_back(); break;
+        case LuaBindStep::Kind::Register: {
+            std::string full;
+            for (size_t i = 1; i < stack.size(); ++i) full += stack[i] + ".";
+            full += step.name;
+            if (!state.registry().Find(full)) absent.push_back(full);
+            break;
+        }
+        }
+    }
+    ASSERT_FALSE(absent.empty());
+    std::string expected = "LuaBinder: " + std::to_string(absent.size()) + " entries not built: ";
+    for (size_t i = 0; i < absent.size(); ++i) expected += (i ? ", " : "") + absent[i];
+    std::vector<std::string> lines;
+    for (const auto& line : log.Warnings())
+        if (line.rfind("LuaBinder: ", 0) == 0) lines.push_back(line);
+    EXPECT_EQ(lines, std::vector<std::string>{expected});
+    // What this module's registrations cover is never named.
+    for (const char* built : {"VornEngine.App", "VornEngine.ComponentSingleton_VornEngine_App",
+                              "VornEngine.Core.SocketPack", "VornEngine.Core.AudioSystem", "VornEngine.Core.LogUser",
+                              "VornEngine.AppBehaviourCallback"})
+        EXPECT_EQ(std::find(absent.begin(), absent.end(), built), absent.end()) << built;
 }
 
 TEST(LuaBindList, RegistersTheDelegateConstructorsOfTheBuiltHostTypes) {

@@ -3,14 +3,19 @@
 // Run under AddressSanitizer and UndefinedBehaviorSanitizer as well.
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Core/App/App.h"
 #include "Core/Lua/LuaBinder.h"
+#include "Core/Lua/pb/LuaPb.h"
 #include "Scripts/LuaGenerate/LuaBindList.h"
 #include "host/Log.h"
 #include "host/lua/LuaFileLoader.h"
+#include "host/net/NetworkPolicy.h"
 #include "host/lua/LuaState.h"
 #include "host/scene/Engine.h"
 #include "host/scene/GameObject.h"
@@ -27,24 +32,30 @@ const std::vector<std::string>& HostTexts() {
         R"(^\[Audio\] .+$)",
         R"(^SocketPack -?\d+: .+$)",
         R"(^(TCPSession\.Send|TCPSessionService\.Broadcast): a SocketPack expected, got nil$)",
-        R"(^VornEngine\.Core\.AudioSystem\.\w+: the player is not available to scripts$)",
         R"(^AddChild: .+$)",
         R"(^(ReturnObject|AddEventListener|EventListener): .+$|^a listener function expected, got nil$)",
         R"(^EventListener\.\w+: its object is gone$)",
         R"(^UIToolkit\.\w+(\.\w+)?: .+$)",
         R"(^TCPSession: .+$|^TCPSessionService: .+$)",
         R"(^the object is not held by the UI tree$)",
+        // what the pool's functions raise when a host operation calls them
+        R"(^random-marker$)",
+        R"(^attempt to yield across C-call boundary$)",
     };
     return texts;
 }
 
 TEST(LuaProductionRandomArgs, EveryBoundMemberRefusesBadArgumentsWithScriptErrors) {
     Host::Debug::SetStderrEnabled(false);  // Debug.Log of random values
+    // Connecte runs too: nothing but the loopback is reachable.
+    Host::Net::LoopbackOnlyScope loopbackOnly;
     Host::Engine engine;
     Host::Lua::LuaFileLoader loader;
     Host::Lua::LuaState state;
     loader.AddSearchPath(std::string(TAVIK_SOURCE_DIR) + "/VornEngine/Runtime/Lua/?.lua");
     state.SetLoader(&loader);
+    state.OpenLib("pb", &luaopen_pb);
+    VornEngine::Core::LuaPb::AddMessageFunctions(state);
     VornEngine::Core::LuaBinder::Bind(state, TavikGame::LuaGenerate::ProductionBindList());
     state.Start();
 
@@ -60,8 +71,16 @@ TEST(LuaProductionRandomArgs, EveryBoundMemberRefusesBadArgumentsWithScriptError
         panel:AddChild(list)
         local win = ui.Window.New()
         win.contentPane = ui.Component.New()
-        pool = { n = 49,
-            nil, true, false, 0, -1, 2.9, 0/0, 1/0, -1/0, 1e300, "", "12", "a\0b", {}, function() end,
+        local audio = VornEngine.Core.AudioSystem.Instance
+        audio:InitializeSingleton()
+        local function P(...) return { n = select('#', ...), ... } end
+        pool = P(
+            nil, true, false, 0, -1, 2.9, -2.9, 0/0, 1/0, -1/0, 1e300, -1e300, 2^31, "", "12", "a\0b",
+            string.rep("x", 65536), {}, {1, 2, 3}, function() end, function() return 1 end,
+            function() error("random-marker", 0) end, function() coroutine.yield() end,
+            coroutine.create(function() end), audio.audio2DPlayer,
+            VornEngine.Core.TCPSessionServiceBuiltIn.IntToEnum(99), VornEngine.Core.SocketPack, ui.List,
+            (require "pb").message("TavikGame.PB.MapTroopInfo", {troopId = 5LL, marchLineInfo = {endMapId = 2}}),
             Vector3(1, 2, 3), 9007199254740993LL, deadApp, liveApp, VornEngine.App.runModel,
             VornEngine.AppBehaviourCallback(function() end),
             VornEngine.Core.TCPSessionServiceEventCallabck(function() end),
@@ -75,26 +94,35 @@ TEST(LuaProductionRandomArgs, EveryBoundMemberRefusesBadArgumentsWithScriptError
             ui.Tweens.To(0, 1, 1), ui.TweenValue.New(1, 2), ui.RelationType.Width, ui.EaseType.Linear,
             ui.TweenPropType.Alpha, ui.TextFormat.New(), panel.relations, list.itemPool, panel.displayObject,
             ui.EventCallback(function() end), ui.ListItemRenderer(function() end),
-            ui.ComboBox.New(), ui.MovieClip.New(), ui.Graph.New() }
+            ui.ComboBox.New(), ui.MovieClip.New(), ui.Graph.New())
     )");
     ASSERT_TRUE(state.Eval<bool>(
         "return liveApp ~= nil and VornEngine.App.__eq(deadApp, nil) and not rawequal(deadApp, liveApp)"));
 
     // Start-up and shutdown of the whole framework are not random-call material.
-    TestSupport::RandomCallResult result =
-        TestSupport::RunRandomCalls(state, {"VornEngine.App.AppRun", "VornEngine.App.AppQuit",
-                                            "VornEngine.ComponentSingleton_VornEngine_App.Dispose",
-                                            "VornEngine.ComponentSingleton_VornEngine_Core_TCPSession.Dispose",
-                                            "VornEngine.ComponentSingleton_VornEngine_Core_AudioSystem.Dispose",
-                                            // network connections are not random-call material either
-                                            "VornEngine.Core.TCPSession.Connecte"});
-    EXPECT_GT(result.calls, 500);
-    EXPECT_FALSE(result.errors.empty());
-    int bad = 0;
-    for (const std::string& text : result.errors) {
-        if (TestSupport::IsRuntimeErrorForm(text, HostTexts())) continue;
-        ADD_FAILURE() << "unexpected error text: " << text;
-        if (++bad > 20) break;
+    const std::set<std::string> deny = {"VornEngine.App.AppRun", "VornEngine.App.AppQuit",
+                                        "VornEngine.ComponentSingleton_VornEngine_App.Dispose",
+                                        "VornEngine.ComponentSingleton_VornEngine_Core_TCPSession.Dispose",
+                                        "VornEngine.ComponentSingleton_VornEngine_Core_AudioSystem.Dispose"};
+    std::vector<unsigned> seeds = {20240607u, 7u, 424242u, std::random_device{}()};
+    for (unsigned seed : seeds) {
+        std::cout << "random-argument seed " << seed << std::endl;
+        TestSupport::RandomCallOptions options;
+        options.seed = seed;
+        options.knownGood = "assert(VornEngine.Core.SocketPack.New(9, 2).errorCode == 2)";
+        TestSupport::RandomCallResult result = TestSupport::RunRandomCalls(state, deny, options);
+        EXPECT_GT(result.calls, 500) << "seed " << seed;
+        EXPECT_FALSE(result.errors.empty()) << "seed " << seed;
+        EXPECT_TRUE(result.stackKept) << "seed " << seed;
+        for (const std::string& failure : result.knownGoodFailures)
+            ADD_FAILURE() << "seed " << seed << ": the known-good call failed after " << failure;
+        int bad = 0;
+        for (std::size_t i = 0; i < result.errors.size(); ++i) {
+            const std::string& text = result.errors[i];
+            if (TestSupport::IsRuntimeErrorForm(text, HostTexts())) continue;
+            ADD_FAILURE() << "seed " << seed << ": unexpected error text: " << text << "\n  from " << result.snippets[i];
+            if (++bad > 20) break;
+        }
     }
     state.GC(LUA_GCCOLLECT, 0);
     EXPECT_TRUE(state.Eval<bool>("return VornEngine.App.Instance == liveApp"));

@@ -7,6 +7,9 @@
 #include "host/Log.h"
 #include "host/Time.h"
 #include "Core/Audio/AudioSystem.h"
+#include "host/TypeName.h"
+
+HOST_TYPE_NAME(VornEngine::Core::Audio2DMapPlayer, "VornEngine.Core.Audio2DMapPlayer");
 
 namespace VornEngine::Core {
 

@@ -6,6 +6,9 @@
 #include "Core/Res/AssetRes.h"
 #include "host/Log.h"
 #include "host/Time.h"
+#include "host/TypeName.h"
+
+HOST_TYPE_NAME(VornEngine::Core::Audio2DPlayer, "VornEngine.Core.Audio2DPlayer");
 
 namespace VornEngine::Core {
 

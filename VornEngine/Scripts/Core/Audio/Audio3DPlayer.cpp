@@ -7,6 +7,9 @@
 #include "host/Log.h"
 #include "host/Time.h"
 #include "Core/Audio/AudioSystem.h"
+#include "host/TypeName.h"
+
+HOST_TYPE_NAME(VornEngine::Core::Audio3DPlayer, "VornEngine.Core.Audio3DPlayer");
 
 namespace VornEngine::Core {
 

@@ -109,6 +109,7 @@ void Lua::_Initialize() {
     s_running = this;
     // 2. Native modules.
     luaState->OpenLib("pb", &luaopen_pb);
+    LuaPb::AddMessageFunctions(*luaState);
     luaState->OpenLib("lpeg", &luaopen_lpeg);
     luaState->OpenLib("bit", &luaopen_bit);
     luaState->OpenLib("socket.core", &luaopen_socket_core);

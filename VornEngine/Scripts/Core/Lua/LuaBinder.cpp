@@ -1,5 +1,8 @@
 #include "Core/Lua/LuaBinder.h"
 
+#include <string>
+#include <vector>
+
 #include "host/Log.h"
 #include "host/LogFormat.h"
 #include "host/Time.h"
@@ -32,6 +35,17 @@ void LuaBinder::Bind(Host::Lua::LuaState& state, const LuaBindList& list) {
         bool opened;
     };
     std::vector<Open> modules;
+    // Full script names of the entries without a routine, in list order.
+    std::vector<std::string> missing;
+    auto fullName = [&modules](const std::string& name) {
+        std::string path;
+        for (const Open& m : modules) {
+            if (m.step->kind == LuaBindStep::Kind::BeginGlobal) continue;
+            path += m.step->name;
+            path += '.';
+        }
+        return path + name;
+    };
     for (const LuaBindStep& step : list) {
         switch (step.kind) {
         case LuaBindStep::Kind::BeginGlobal:
@@ -42,7 +56,10 @@ void LuaBinder::Bind(Host::Lua::LuaState& state, const LuaBindList& list) {
             modules.pop_back();
             break;
         case LuaBindStep::Kind::Register:
-            if (!step.reg) break;
+            if (!step.reg) {
+                missing.push_back(fullName(step.name));
+                break;
+            }
             for (Open& m : modules) {
                 if (m.opened) continue;
                 if (m.step->kind == LuaBindStep::Kind::BeginGlobal) state.BeginModule(nullptr);
@@ -56,6 +73,14 @@ void LuaBinder::Bind(Host::Lua::LuaState& state, const LuaBindList& list) {
     for (auto it = modules.rbegin(); it != modules.rend(); ++it)
         if (it->opened) state.EndModule();
     state.FinishRegistration();
+    if (!missing.empty()) {
+        std::string names;
+        for (const std::string& name : missing) {
+            if (!names.empty()) names += ", ";
+            names += name;
+        }
+        Host::Debug::LogWarning("LuaBinder: " + std::to_string(missing.size()) + " entries not built: " + names);
+    }
     double elapsed = Host::Time::realtimeSinceStartupAsDouble() - begin;
     Host::Debug::LogFormat("Register lua type cost time: {0}", elapsed);
 }

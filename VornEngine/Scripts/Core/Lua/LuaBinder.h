@@ -9,7 +9,9 @@
 // The production list is the client's: its registration routines live in
 // the registration library (Scripts/LuaGenerate), which installs the list at
 // start-up (SetProductionList); entries whose routine is not built yet are
-// listed without one and skipped. Tests pass their own list.
+// listed without one and skipped; Bind names them all in one warning line,
+// "LuaBinder: {n} entries not built: {full names, joined by ", "}", and writes
+// none when every entry has a routine. Tests pass their own list.
 // Bind catches nothing: a failing registration stops the start of the host.
 // Main thread only.
 #include <string>

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "Core/Lua/pb/LuaPbDetail.h"
+#include "host/lua/LuaState.h"
+#include "host/lua/MessageTraits.h"
 #include "host/lua/pb/LuaInt64.h"
 #include "protocol/Codec.h"
 #include "protocol/Reflection.h"
@@ -188,6 +190,74 @@ int Decode(lua_State* L) {
     error.insert(0, "pb.decode: ");
     lua_pushlstring(L, error.data(), error.size());
     return 2;
+}
+
+// ---- pb.message and pb.totable ------------------------------------------
+
+// pb.message body: true with the message value pushed, or false with the
+// error text pushed (every C++ object gone before the caller raises).
+bool MessageInto(lua_State* L) {
+    Context& context = UpvalueContext(L);
+    auto* core = static_cast<Host::Lua::StateCore*>(lua_touserdata(L, lua_upvalueindex(2)));
+    lua_settop(L, 2);
+    const gp::Descriptor* type = CheckType(L, context, "pb.message");
+    std::string error;
+    {
+        // Only compiled-in types: a message value may outlive this module's
+        // own pool and factory (both go with the state, in no fixed order).
+        if (type->file()->pool() != gp::DescriptorPool::generated_pool()) {
+            error = type->full_name() + ": not a compiled-in message type";
+        } else {
+            std::shared_ptr<gp::Message> message(context.Prototype(type)->New());
+            try {
+                detail::FillMessage(L, 2, *message);
+                if (message->ByteSizeLong() > static_cast<std::size_t>(INT_MAX))
+                    error = type->full_name() + ": the message is too large to encode";
+            } catch (const detail::CodecError& e) {
+                error = e.what();
+            }
+            if (error.empty()) {
+                lua_settop(L, 2);
+                Host::Lua::Ctx ctx{L, core, "pb.message"};
+                Host::Lua::MessageOps<gp::Message>::Push(ctx, message);
+                return true;
+            }
+        }
+    }
+    lua_settop(L, 2);
+    error.insert(0, "pb.message: ");
+    lua_pushlstring(L, error.data(), error.size());
+    return false;
+}
+
+int Message(lua_State* L) {
+    if (MessageInto(L)) return 1;
+    return RaiseTop(L);
+}
+
+bool ToTableInto(lua_State* L) {
+    lua_settop(L, 1);
+    Host::Lua::MessageBox* box = Host::Lua::ToMessageBox(L, 1);
+    std::string error;
+    if (!box || !box->message) {
+        error = std::string("message expected, got ") + luaL_typename(L, 1);
+    } else {
+        try {
+            detail::PushMessageTable(L, *static_cast<const gp::Message*>(box->message.get()));
+            return true;
+        } catch (const detail::CodecError& e) {
+            error = e.what();
+        }
+    }
+    lua_settop(L, 1);
+    error.insert(0, "pb.totable: ");
+    lua_pushlstring(L, error.data(), error.size());
+    return false;
+}
+
+int ToTable(lua_State* L) {
+    if (ToTableInto(L)) return 1;
+    return RaiseTop(L);
 }
 
 // ---- pb.load ---------------------------------------------------------
@@ -509,6 +579,26 @@ void ToMessage(lua_State* L, int index, gp::Message& message) {
     lua_pushlstring(L, error.data(), error.size());
     error = std::string();
     RaiseTop(L);
+}
+
+void AddMessageFunctions(Host::Lua::LuaState& state) {
+    lua_State* L = state.L();
+    Host::Lua::StackTopGuard guard(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+    lua_getfield(L, -1, "pb");
+    if (!lua_istable(L, -1)) throw std::logic_error("pb.message: the pb module is not open in this state");
+    const int module = lua_gettop(L);
+    lua_getfield(L, module, "encode");
+    if (!lua_iscfunction(L, -1) || !lua_getupvalue(L, -1, 1))
+        throw std::logic_error("pb.message: the pb module has no state");
+    const int contextIdx = lua_gettop(L);
+    const std::pair<const char*, lua_CFunction> functions[] = {{"message", &Message}, {"totable", &ToTable}};
+    for (const auto& [name, fn] : functions) {
+        lua_pushvalue(L, contextIdx);
+        lua_pushlightuserdata(L, state.core());
+        lua_pushcclosure(L, fn, 2);
+        lua_setfield(L, module, name);
+    }
 }
 
 } // namespace VornEngine::Core::LuaPb

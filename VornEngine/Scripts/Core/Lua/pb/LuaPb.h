@@ -23,7 +23,19 @@ class Message;
 /// state gives a new table over the same pool of schemas.
 extern "C" int luaopen_pb(lua_State* L);
 
+namespace Host::Lua {
+class LuaState;
+}
+
 namespace VornEngine::Core::LuaPb {
+
+/// Adds pb.message(type, table), a message value made from the table with
+/// pb.encode's rules (the value the script API takes and gives for protocol
+/// messages), and pb.totable(message), what pb.decode gives for its bytes,
+/// to the pb module opened in `state` (package.loaded.pb). They need the
+/// script API's runtime, which a bare lua_State does not have.
+void AddMessageFunctions(Host::Lua::LuaState& state);
+
 
 /// The pool in which pb resolves type names in this state: the compiled-in
 /// schemas plus every file pb.load added. Null when luaopen_pb never ran in
