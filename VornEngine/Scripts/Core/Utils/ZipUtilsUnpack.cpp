@@ -26,6 +26,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -802,13 +803,52 @@ bool ZipUtils::UnzipFile(const std::string& filePathName, const std::string& out
                          UnzipCallback* callback) {
     if (filePathName.empty() || outputPath.empty())
         return Finish(callback, false);
-    auto open = [&filePathName](std::string& reason) -> unzFile {
-        int fd = ::open(filePathName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            reason = "cannot open '" + filePathName + "': " + ErrnoText(errno);
-            return nullptr;
+    // The archive is mapped once and every reader reads the mapping: reading
+    // it through the zip library's buffered file calls costs a seek and a
+    // read for every few kilobytes of every entry, on every thread.
+    struct Mapping {
+        void* data = MAP_FAILED;
+        std::size_t size = 0;
+        ~Mapping() {
+            if (data != MAP_FAILED)
+                ::munmap(data, size);
         }
-        ::close(fd);
+    } mapping;
+    int fd = ::open(filePathName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return FailUnzip(callback, "cannot open '" + filePathName + "': " + ErrnoText(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        mapping.size = static_cast<std::size_t>(info.st_size);
+        mapping.data = ::mmap(nullptr, mapping.size, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (mapping.data != MAP_FAILED) {
+        const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(mapping.data), mapping.size);
+        auto openMapped = [bytes](MemoryArchive& memory) -> unzFile {
+            memory = MemoryArchive{bytes.data(), bytes.size(), 0};
+            zlib_filefunc64_def functions{};
+            functions.zopen64_file = OpenOpaque;
+            functions.zread_file = MemoryRead;
+            functions.zwrite_file = WriteNothing;
+            functions.ztell64_file = MemoryTell;
+            functions.zseek64_file = MemorySeek;
+            functions.zclose_file = CloseNothing;
+            functions.zerror_file = MemoryError;
+            functions.opaque = &memory;
+            return unzOpen2_64("mapped", &functions);
+        };
+        MemoryArchive memory;
+        auto open = [&](std::string& reason) -> unzFile {
+            unzFile zip = openMapped(memory);
+            if (!zip)
+                reason = "'" + filePathName + "' is not a readable zip archive";
+            return zip;
+        };
+        return Unzip(open, Reopen(openMapped), outputPath, password, callback);
+    }
+    // Not a plain file that can be mapped: read through the zip library.
+    auto open = [&filePathName](std::string& reason) -> unzFile {
         unzFile zip = unzOpen64(filePathName.c_str());
         if (!zip)
             reason = "'" + filePathName + "' is not a readable zip archive";
