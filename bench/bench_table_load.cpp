@@ -2,14 +2,13 @@
 // in the export tooling's CSV form) read from its loose file into keyed rows
 // by the CSV table reader, as a player meets it: the first load of a fresh
 // process. Each run starts this executable again as a child (`--child`),
-// which loads the table once and writes down how long that first load took
-// (and, labelled warm, a second load in the same process); the child as a
-// whole is timed beside `python3` reading the same file with its csv module
+// which loads the table once and writes down how long that first load took;
+// the child as a whole is timed beside `python3` reading the same file with its csv module
 // into lists of cells, over paired runs (see BenchSupport.h), and the peak
 // memory of both processes is compared. Targets in bench/README.md.
 //
 // Usage: bench_table_load [--quick] [--keep] [--pairs N]   (--quick: a tenth of the rows)
-//        bench_table_load --child <data folder> <threads: 0 = the reader's own, 1 = one> <result file>
+//        bench_table_load --child <data folder> <threads: 0 = the reader's own, 1 = one> <result file> [warm]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -104,8 +103,8 @@ std::size_t WriteTable(const fs::path& path, int rows) {
     return text.size();
 }
 
-// One fresh process: the first load, then a warm one, both timed here.
-int Child(const fs::path& dataDir, int threads, const fs::path& result) {
+// One fresh process: the first load timed here, and with "warm" a second one.
+int Child(const fs::path& dataDir, int threads, const fs::path& result, bool withWarm) {
     const fs::path root = dataDir.parent_path();
     Host::Application::SetPaths({(root / "persistent").string(), (root / "streaming").string(), dataDir.string(),
                                  (root / "cache").string()});
@@ -113,7 +112,9 @@ int Child(const fs::path& dataDir, int threads, const fs::path& result) {
     if (threads == 1) TableParseCSV::SetParallelRowThreshold(std::size_t{1} << 40);
     TableIntDictionary<BenchRow> first, warm;
     const double firstSeconds = Bench::Seconds([&] { first = TableParseCSV("Bench").ParseIntDictionary<BenchRow>(); });
-    const double warmSeconds = Bench::Seconds([&] { warm = TableParseCSV("Bench").ParseIntDictionary<BenchRow>(); });
+    double warmSeconds = firstSeconds;
+    if (withWarm) warmSeconds = Bench::Seconds([&] { warm = TableParseCSV("Bench").ParseIntDictionary<BenchRow>(); });
+    else warm = first;
     std::ofstream(result) << firstSeconds << ' ' << warmSeconds << ' ' << first.size() << '\n';
     return first.size() == warm.size() && !first.empty() ? 0 : 1;
 }
@@ -121,7 +122,8 @@ int Child(const fs::path& dataDir, int threads, const fs::path& result) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--child") return Child(argv[2], std::atoi(argv[3]), argv[4]);
+    if (argc >= 5 && std::string(argv[1]) == "--child")
+        return Child(argv[2], std::atoi(argv[3]), argv[4], argc > 5 && std::string(argv[5]) == "warm");
     bool quick = false, keep = false;
     int pairs = 11;
     for (int i = 1; i < argc; ++i) {
@@ -150,18 +152,19 @@ int main(int argc, char** argv) {
                                Bench::Quote(file.string());
     const fs::path result = root / "child.txt";
     bool ok = true;
-    auto runChild = [&](int threads, std::vector<double>& firsts, std::vector<double>& warms) {
-        return [&, threads] {
+    auto runChild = [&](int threads, std::vector<double>& firsts, std::vector<double>& warms, bool withWarm = false) {
+        return [&, threads, withWarm] {
             fs::remove(result);
             Bench::Timing timing = Bench::RunCommand(Bench::Quote(Bench::Self()) + " --child " + Bench::Quote(dataDir.string()) +
-                                                     " " + std::to_string(threads) + " " + Bench::Quote(result.string()));
+                                                     " " + std::to_string(threads) + " " + Bench::Quote(result.string()) +
+                                                     (withWarm ? " warm" : ""));
             double first = 0, warm = 0;
             std::size_t loaded = 0;
             std::ifstream(result) >> first >> warm >> loaded;
             if (loaded != static_cast<std::size_t>(rows) || first <= 0) timing.ok = false;
             ok = ok && timing.ok;
             firsts.push_back(mb / first);
-            warms.push_back(mb / warm);
+            if (withWarm) warms.push_back(mb / warm);
             return timing;
         };
     };
@@ -169,6 +172,13 @@ int main(int argc, char** argv) {
     std::vector<double> firstMany, warmMany, firstOne, warmOne;
     const Bench::Paired many = Bench::RunPaired(pairs, runChild(0, firstMany, warmMany), runPython);
     const Bench::Paired one = Bench::RunPaired(pairs, runChild(1, firstOne, warmOne), runPython);
+    // The warm figure, apart: a second load in the same process (separate runs,
+    // so that the paired whole-process times hold one load only).
+    std::vector<double> ignored;
+    for (int i = 0; i < 3; ++i) {
+        runChild(0, ignored, warmMany, true)();
+        runChild(1, ignored, warmOne, true)();
+    }
     if (!ok || !many.ok || !one.ok) {
         std::fprintf(stderr, "a run failed (child or python)\n");
         return 1;
