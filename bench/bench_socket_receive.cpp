@@ -8,9 +8,9 @@
 //     (the end-to-end time, until the main thread has every pack, is printed
 //     beside it);
 //   - the plain loop: recv into a 4096-byte buffer, counting the bytes.
-// A sender thread writes the prebuilt stream in 1 MiB writes. Each side runs a
-// few times and its best time counts. Target: the receive thread reaches at
-// least 0.7 of the plain loop's throughput.
+// A sender thread writes the prebuilt stream in 1 MiB writes. Each side
+// runs paired with the other (see BenchSupport.h); the target is in
+// bench/README.md.
 //
 // On a shared machine the wall-clock times swing with the load of other
 // work, so the processor time of the receiving thread (the plain loop's, and
@@ -24,6 +24,8 @@
 //
 // Usage: bench_socket_receive [--quick] [--verbose]
 //   --quick: a tenth of the frames; --verbose: every run's times as well
+#include "BenchSupport.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -236,31 +238,38 @@ int main(int argc, char** argv) {
     const std::vector<std::uint8_t> stream = MakeStream(frames);
     Sender sender(stream);
 
-    double plain = 1e30;
-    double plainCpu = 1e30;
-    double oursCpu = 1e30;
-    ClientTimes ours{1e30, 1e30, 0, 0};
-    for (int run = 0; run < RUNS; ++run) {
-        const PlainTimes p = PlainLoop(sender, stream.size());
-        plain = std::min(plain, p.wall);
-        plainCpu = std::min(plainCpu, p.cpu);
-        const ClientTimes t = Client(sender, frames);
-        if (t.receiveThread < ours.receiveThread) ours = t;
-        oursCpu = std::min(oursCpu, t.receiveCpu);
-        if (verbose)
-            std::printf("run %d: plain %.3f s (cpu %.3f), receive thread %.3f s (cpu %.3f), end to end %.3f s\n", run,
-                        p.wall, p.cpu, t.receiveThread, t.receiveCpu, t.endToEnd);
-    }
+    // Paired runs: the plain loop and the client one after the other over the
+    // same stream, the order alternating; the figure is the median of the
+    // per-pair throughput shares (plain time / client time).
+    std::vector<double> plainCpu, oursCpu, endToEnd, busy;
+    const int pairs = quick ? 7 : RUNS;
+    Bench::PrintMachine();
+    const Bench::Paired paired = Bench::RunPaired(
+        pairs,
+        [&] {
+            const ClientTimes t = Client(sender, frames);
+            oursCpu.push_back(t.receiveCpu);
+            endToEnd.push_back(t.endToEnd);
+            busy.push_back(t.mainThreadBusy);
+            if (verbose) std::printf("client: receive thread %.3f s (cpu %.3f), end to end %.3f s\n", t.receiveThread, t.receiveCpu, t.endToEnd);
+            return Bench::Timing{t.receiveThread, t.receiveCpu, 0, true};
+        },
+        [&] {
+            const PlainTimes p = PlainLoop(sender, stream.size());
+            plainCpu.push_back(p.cpu);
+            if (verbose) std::printf("plain: %.3f s (cpu %.3f)\n", p.wall, p.cpu);
+            return Bench::Timing{p.wall, p.cpu, 0, true};
+        });
     const double mb = static_cast<double>(stream.size()) / 1e6;
-    const double ratio = plain / ours.receiveThread;
-    std::printf("%zu frames of %zu-byte bodies, %.1f MB, best of %d\n", frames, BODY, mb, RUNS);
+    const double plain = Bench::Median(Bench::Walls(paired.baseline));
+    const double ours = Bench::Median(Bench::Walls(paired.ours));
+    std::printf("%zu frames of %zu-byte bodies, %.1f MB, %d pairs (medians)\n", frames, BODY, mb, pairs);
     std::printf("plain recv loop         %8.3f s   %8.0f MB/s\n", plain, mb / plain);
-    std::printf("client receive thread   %8.3f s   %8.0f MB/s   %6.2f M frames/s\n", ours.receiveThread,
-                mb / ours.receiveThread, frames / ours.receiveThread / 1e6);
-    std::printf("client end to end       %8.3f s   (main thread busy %.3f s in its hand-overs)\n", ours.endToEnd,
-                ours.mainThreadBusy);
-    std::printf("processor time          plain %.3f s, receive thread %.3f s: ratio %.2f\n", plainCpu, oursCpu,
-                plainCpu / oursCpu);
-    std::printf("throughput ratio        %8.2f   target >= 0.70   %s\n", ratio, ratio >= 0.7 ? "met" : "NOT MET");
-    return 0;
+    std::printf("client receive thread   %8.3f s   %8.0f MB/s   %6.2f M frames/s\n", ours, mb / ours, frames / ours / 1e6);
+    std::printf("client end to end       %8.3f s   (main thread busy %.3f s in its hand-overs)\n", Bench::Median(endToEnd),
+                Bench::Median(busy));
+    std::printf("processor time          plain %.3f s, receive thread %.3f s: ratio %.2f\n", Bench::Median(plainCpu),
+                Bench::Median(oursCpu), Bench::Median(plainCpu) / Bench::Median(oursCpu));
+    const bool met = Bench::ReportAtLeast("receive throughput vs plain recv loop", "recv loop", paired, 0.8);
+    return met ? 0 : 2;
 }

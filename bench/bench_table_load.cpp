@@ -1,37 +1,32 @@
-// Table loading throughput: a generated 50 MB table (200,000 rows of 12 typed
-// columns, in the export tooling's CSV form) read from its loose file into
-// keyed rows by the CSV table reader, against
-//   - Python's csv module (/usr/bin/python3) reading the same file into lists
-//     of cells (timed inside Python, interpreter start-up excluded);
-//   - an in-process baseline that only reads the file and cuts it into lines.
-// Each side runs a few times and its best time counts (warm page cache);
-// the reader's rows are freed outside the timed part.
-// Target: the reader at least 10 times faster than Python.
+// Table loading: a generated 50 MB table (200,000 rows of 12 typed columns,
+// in the export tooling's CSV form) read from its loose file into keyed rows
+// by the CSV table reader, as a player meets it: the first load of a fresh
+// process. Each run starts this executable again as a child (`--child`),
+// which loads the table once and writes down how long that first load took;
+// the child as a whole is timed beside `python3` reading the same file with its csv module
+// into lists of cells, over paired runs (see BenchSupport.h), and the peak
+// memory of both processes is compared. Targets in bench/README.md.
 //
-// Usage: bench_table_load [--quick] [--keep] [--reader-only]   (--quick: a tenth of the rows)
-#include <chrono>
+// Usage: bench_table_load [--quick] [--keep] [--pairs N]   (--quick: a tenth of the rows)
+//        bench_table_load --child <data folder> <threads: 0 = the reader's own, 1 = one> <result file> [warm]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Core/App/App.h"
 #include "Core/Table/TableParseCSV.h"
-#include "Core/Utils/FilePathUtils.h"
 #include "host/Application.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using namespace VornEngine::Core::Excel2Table;
 using VornEngine::Core::i18nObject;
 
 namespace {
-
-constexpr int RUNS = 5;
 
 struct BenchRow {
     std::int32_t id{};
@@ -66,18 +61,6 @@ struct BenchRow {
         return rowClass;
     }
 };
-
-double Seconds(const std::function<void()>& work) {
-    auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Best(const std::function<void()>& work) {
-    double best = 1e30;
-    for (int i = 0; i < RUNS; ++i) best = std::min(best, Seconds(work));
-    return best;
-}
 
 std::string Words(std::mt19937& engine, int count) {
     static const char* const WORDS[] = {"spear", "cavalry", "archer", "siege", "tower", "river", "march", "gold",
@@ -120,16 +103,37 @@ std::size_t WriteTable(const fs::path& path, int rows) {
     return text.size();
 }
 
+// One fresh process: the first load timed here, and with "warm" a second one.
+int Child(const fs::path& dataDir, int threads, const fs::path& result, bool withWarm) {
+    const fs::path root = dataDir.parent_path();
+    Host::Application::SetPaths({(root / "persistent").string(), (root / "streaming").string(), dataDir.string(),
+                                 (root / "cache").string()});
+    VornEngine::App::runModel = VornEngine::AppRunModel::Develop;
+    if (threads == 1) TableParseCSV::SetParallelRowThreshold(std::size_t{1} << 40);
+    TableIntDictionary<BenchRow> first, warm;
+    const double firstSeconds = Bench::Seconds([&] { first = TableParseCSV("Bench").ParseIntDictionary<BenchRow>(); });
+    double warmSeconds = firstSeconds;
+    if (withWarm) warmSeconds = Bench::Seconds([&] { warm = TableParseCSV("Bench").ParseIntDictionary<BenchRow>(); });
+    else warm = first;
+    std::ofstream(result) << firstSeconds << ' ' << warmSeconds << ' ' << first.size() << '\n';
+    return first.size() == warm.size() && !first.empty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    bool quick = false, keep = false, readerOnly = false;
+    if (argc >= 5 && std::string(argv[1]) == "--child")
+        return Child(argv[2], std::atoi(argv[3]), argv[4], argc > 5 && std::string(argv[5]) == "warm");
+    bool quick = false, keep = false;
+    int pairs = 11;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--quick") quick = true;
         else if (arg == "--keep") keep = true;
-        else if (arg == "--reader-only") readerOnly = true;  // for profiling the reader alone
+        else if (arg == "--pairs" && i + 1 < argc) pairs = std::max(1, std::atoi(argv[++i]));
     }
+    if (quick) pairs = std::min(pairs, 5);
+    Bench::PrintMachine();
     const int rows = quick ? 20000 : 200000;
     const fs::path root = fs::path(TAVIK_BINARY_DIR) / "bench-tmp" / "table_load";
     fs::remove_all(root);
@@ -137,63 +141,74 @@ int main(int argc, char** argv) {
     const fs::path tableDir = dataDir / "VornAssets" / "Table" / "Data";
     fs::create_directories(tableDir);
     const fs::path file = tableDir / "Bench.csv";
-    const std::size_t bytes = WriteTable(file, rows);
-    std::printf("table: %d rows x 12 columns, %.1f MB (%s)\n", rows, bytes / 1e6, file.c_str());
+    const double mb = static_cast<double>(WriteTable(file, rows)) / 1e6;
+    std::printf("table: %d rows x 12 columns, %.1f MB; %d pairs each\n", rows, mb, pairs);
 
-    Host::Application::SetPaths({(root / "persistent").string(), (root / "streaming").string(), dataDir.string(),
-                                 (root / "cache").string()});
-    VornEngine::App::runModel = VornEngine::AppRunModel::Develop;
-
-    // The rows of a run stay alive until the next run starts: freeing them is
-    // not part of loading.
-    TableIntDictionary<BenchRow> kept;
-    double reader = 1e30;
-    for (int i = 0; i < RUNS; ++i) {
-        kept = {};
-        reader = std::min(reader, Seconds([&] { kept = TableParseCSV("Bench").ParseIntDictionary<BenchRow>(); }));
-    }
-    const std::size_t loaded = kept.size();
-    if (loaded != static_cast<std::size_t>(rows)) {
-        std::fprintf(stderr, "loaded %zu rows, expected %d\n", loaded, rows);
-        return 1;
-    }
-    if (readerOnly) {
-        std::printf("%-44s %9.1f ms  %7.1f MB/s\n", "CSV table reader -> keyed rows", reader * 1e3, bytes / 1e6 / reader);
-        if (!keep) fs::remove_all(root);
-        return 0;
-    }
-    std::size_t lines = 0;
-    const double baseline = Best([&] {
-        const std::string text = VornEngine::FilePathUtils::FileReadAllText(file.string());
-        lines = TableParseCSV::SplitLines(text).size();
-    });
-
-    const fs::path timing = root / "python_seconds.txt";
-    const std::string script =
-        "import csv,sys,time\n"
-        "best=1e30\n"
-        "for _ in range(" + std::to_string(RUNS) + "):\n"
-        "    t=time.perf_counter()\n"
-        "    with open(sys.argv[1], newline='', encoding='utf-8') as f: rows=list(csv.reader(f))\n"
-        "    best=min(best,time.perf_counter()-t)\n"
-        "    assert len(rows)==" + std::to_string(rows + 1) + "\n"
-        "open(sys.argv[2],'w').write(repr(best))\n";
+    const std::string script = "import csv,sys\n"
+                               "with open(sys.argv[1], newline='', encoding='utf-8') as f: rows=list(csv.reader(f))\n"
+                               "assert len(rows)==" + std::to_string(rows + 1) + "\n";
     std::ofstream(root / "read.py") << script;
-    const std::string command = std::string(TAVIK_PYTHON) + " '" + (root / "read.py").string() + "' '" + file.string() + "' '" +
-                                timing.string() + "'";
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "python csv run failed: %s\n", command.c_str());
+    const std::string python = std::string(TAVIK_PYTHON) + " " + Bench::Quote((root / "read.py").string()) + " " +
+                               Bench::Quote(file.string());
+    const fs::path result = root / "child.txt";
+    bool ok = true;
+    auto runChild = [&](int threads, std::vector<double>& firsts, std::vector<double>& warms, bool withWarm = false) {
+        return [&, threads, withWarm] {
+            fs::remove(result);
+            Bench::Timing timing = Bench::RunCommand(Bench::Quote(Bench::Self()) + " --child " + Bench::Quote(dataDir.string()) +
+                                                     " " + std::to_string(threads) + " " + Bench::Quote(result.string()) +
+                                                     (withWarm ? " warm" : ""));
+            double first = 0, warm = 0;
+            std::size_t loaded = 0;
+            std::ifstream(result) >> first >> warm >> loaded;
+            if (loaded != static_cast<std::size_t>(rows) || first <= 0) timing.ok = false;
+            ok = ok && timing.ok;
+            firsts.push_back(mb / first);
+            if (withWarm) warms.push_back(mb / warm);
+            return timing;
+        };
+    };
+    auto runPython = [&] { return Bench::RunCommand(python); };
+    std::vector<double> firstMany, warmMany, firstOne, warmOne;
+    const Bench::Paired many = Bench::RunPaired(pairs, runChild(0, firstMany, warmMany), runPython);
+    const Bench::Paired one = Bench::RunPaired(pairs, runChild(1, firstOne, warmOne), runPython);
+    // The warm figure, apart: a second load in the same process (separate runs,
+    // so that the paired whole-process times hold one load only).
+    std::vector<double> ignored;
+    for (int i = 0; i < 3; ++i) {
+        runChild(0, ignored, warmMany, true)();
+        runChild(1, ignored, warmOne, true)();
+    }
+    if (!ok || !many.ok || !one.ok) {
+        std::fprintf(stderr, "a run failed (child or python)\n");
         return 1;
     }
-    double python = 0;
-    std::ifstream(timing) >> python;
-
-    std::printf("%-44s %9.1f ms  %7.1f MB/s\n", "CSV table reader -> keyed rows", reader * 1e3, bytes / 1e6 / reader);
-    std::printf("%-44s %9.1f ms  %7.1f MB/s\n", "python3 csv.reader -> lists", python * 1e3, bytes / 1e6 / python);
-    std::printf("%-44s %9.1f ms  %7.1f MB/s  (%zu lines)\n", "read file + cut into lines (baseline)", baseline * 1e3,
-                bytes / 1e6 / baseline, lines);
-    std::printf("reader vs python: %.1fx faster (target >= 10x) %s\n", python / reader, python / reader >= 10 ? "OK" : "MISSED");
-    std::printf("reader vs read-and-split baseline: %.1fx the baseline's time\n", reader / baseline);
+    auto spread = [](const std::vector<double>& v) {
+        static char text[96];
+        std::snprintf(text, sizeof text, "spread %.0f / %.0f-%.0f / %.0f", Bench::Quantile(v, 0), Bench::Quantile(v, 0.25),
+                      Bench::Quantile(v, 0.75), Bench::Quantile(v, 1));
+        return std::string(text);
+    };
+    bool met = true;
+    const double manyRate = Bench::Median(firstMany), oneRate = Bench::Median(firstOne);
+    std::printf("%-40s %7.0f MB/s  %s  target >= 300  %s\n", "first load, fresh process, all threads", manyRate,
+                spread(firstMany).c_str(), manyRate >= 300 ? "met" : "MISSED");
+    std::printf("%-40s %7.0f MB/s  %s  target >= 200  %s\n", "first load, fresh process, one thread", oneRate,
+                spread(firstOne).c_str(), oneRate >= 200 ? "met" : "MISSED");
+    met &= manyRate >= 300 && oneRate >= 200;
+    std::printf("%-40s %7.0f MB/s all threads, %.0f MB/s one thread (warm: a second load in the same process)\n",
+                "warm load", Bench::Median(warmMany), Bench::Median(warmOne));
+    met &= Bench::ReportAtLeast("whole process vs python3 csv, all threads", "python3", many, 10);
+    Bench::ReportAtLeast("whole process vs python3 csv, one thread", "python3", one, 10);
+    std::vector<double> oursCpu, pythonCpu, oursPeak, pythonPeak;
+    for (const auto& t : many.ours) oursCpu.push_back(t.cpu), oursPeak.push_back(static_cast<double>(t.peakKiB));
+    for (const auto& t : many.baseline) pythonCpu.push_back(t.cpu), pythonPeak.push_back(static_cast<double>(t.peakKiB));
+    const double peakOurs = Bench::Median(oursPeak) / 1024, peakPython = Bench::Median(pythonPeak) / 1024;
+    std::printf("%-40s ours %.0f MiB, python3 %.0f MiB  target: not above python3's  %s\n", "peak memory (all threads)",
+                peakOurs, peakPython, peakOurs <= peakPython ? "met" : "MISSED");
+    met &= peakOurs <= peakPython;
+    std::printf("%-40s ours %.3f s, python3 %.3f s (processor time, user + system, medians)\n", "processor time",
+                Bench::Median(oursCpu), Bench::Median(pythonCpu));
     if (!keep) fs::remove_all(root);
-    return python / reader >= 10 ? 0 : 2;
+    return met ? 0 : 2;
 }

@@ -21,6 +21,7 @@
 #include "Core/Event/MessengerEvent.h"
 #include "Core/Hotfix/HotfixUpdate.h"
 #include "Core/Utils/AppUtils.h"
+#include "Core/Utils/ParallelWork.h"
 #include "core/hotfix/HotfixFixture.h"
 #include "core/hotfix/HotfixTestSupport.h"
 #include "host/Application.h"
@@ -428,6 +429,47 @@ TEST_F(HotfixUpdateTest, DescriptionFromThePlatformHttpClientTakesTheSameRoads) 
         else hotfix->RequestHotfixConfigFailled(response);
         ASSERT_FALSE(trace.empty());
         EXPECT_EQ(trace.back(), row.last);
+    }
+}
+
+// The package's files are hashed across the cores after the unpack; the
+// failure reported is the first mismatch in the description's order, as on
+// one thread, and the tampered files never reach the data set.
+class HotfixVerifyConcurrency : public HotfixUpdateTest {
+protected:
+    void TearDown() override {
+        VornEngine::ParallelWork::SetThreads(0);
+        HotfixUpdateTest::TearDown();
+    }
+};
+
+TEST_F(HotfixVerifyConcurrency, FirstMismatchAmongManyIsTheOneThreadPathsOne) {
+    Files many;
+    for (int i = 0; i < 60; ++i)
+        many["lua/m" + std::to_string(100 + i) + ".lua"] = "return " + std::to_string(i) + std::string(static_cast<std::size_t>(i) * 50, ' ');
+    for (const unsigned threads : {1u, 8u}) {
+        SCOPED_TRACE(threads);
+        VornEngine::ParallelWork::SetThreads(threads);
+        fs::remove_all(persistent());
+        fs::create_directories(persistent());
+        server().Clear();
+        server().SetRoot((dir / "server").string());
+        versions = {{"1.0.1", many}};
+        Serve();
+        DeviceAtBase();
+        Files tampered = many;
+        tampered["lua/m147.lua"] = "tampered later";
+        tampered["lua/m123.lua"] = "tampered first";
+        HotfixTest::WriteBytes(dir / "server" / "android" / "1.0.1" / "HotfixRes.zip", HotfixTest::MakePackage(tampered));
+        trace.clear();
+        scriptsStarted = 0;
+        Run();
+        ASSERT_FALSE(trace.empty());
+        EXPECT_EQ(trace.back(), "HotfixFailed(verify error. lua/m123.lua)");
+        EXPECT_EQ(scriptsStarted, 0);
+        EXPECT_FALSE(fs::exists(bundle() / "lua" / "m123.lua"));
+        EXPECT_FALSE(fs::exists(bundle() / "lua" / "m147.lua"));
+        EXPECT_FALSE(fs::exists(persistent() / "1.0.1.zip"));
     }
 }
 

@@ -312,6 +312,43 @@ TEST_F(TableParseCSVConcurrency, BlankLinesAndMixedBreaksKeepTheSerialRowNumbers
     EXPECT_EQ(parallel, serial);
 }
 
+TEST_F(TableParseCSVConcurrency, OneThreadAndManyGiveEqualRowsOfEveryFieldType) {
+    std::string text = std::string(ALL_TYPES_HEADER) + "\r\n";
+    for (int i = 0; i < 700; ++i) {
+        const std::string n = std::to_string(i);
+        text += n + "," + std::to_string(i % 256) + ",-" + n + "000000000," + n + ".5,0." + n + ",\"s" + n + ", x\"," +
+                std::to_string(i % 2) + ",\"" + n + ",2\",\"1,2," + n + "\"," + std::to_string(i % 50) + ":" + n +
+                ",\"1," + std::to_string(i % 256) + "\",\"" + n + ",," + n + "\",\"" + n + "\",\"0." + n + "\",\"" + n +
+                ".25\",\"a,b" + n + "\",\"0,1\",\"1,2|3," + n + "\",\"1,2," + n + "\",\"3:" + n + ",4:1\",9" +
+                (i % 3 == 0 ? "\n" : "\r\n");
+    }
+    TableParseCSV::SetParallelRowThreshold(std::size_t{1} << 40);
+    const auto one = TableParseCSV("AllTypes", text).ParseIntDictionary<AllTypesRow>();
+    TableParseCSV::SetParallelRowThreshold(2);
+    const auto many = TableParseCSV("AllTypes", text).ParseIntDictionary<AllTypesRow>();
+    ASSERT_EQ(one.size(), 700u);
+    ASSERT_EQ(many.size(), one.size());
+    auto i18n = [](const std::shared_ptr<i18nObject>& t) { return t ? std::pair(t->model(), t->key()) : std::pair(-1, -1); };
+    auto i18ns = [](const std::optional<std::vector<i18nObject>>& list) {
+        std::vector<std::pair<int, int>> keys;
+        if (list)
+            for (const i18nObject& t : *list) keys.emplace_back(t.model(), t.key());
+        return keys;
+    };
+    for (const auto& [key, row] : one) {
+        ASSERT_TRUE(many.count(key)) << key;
+        const AllTypesRow& a = *row;
+        const AllTypesRow& b = *many.at(key);
+        EXPECT_TRUE(a.id == b.id && a.b == b.b && a.l == b.l && a.f == b.f && a.d == b.d && a.s == b.s &&
+                    a.flag == b.flag && a.v2 == b.v2 && a.v3 == b.v3 && i18n(a.t) == i18n(b.t) && a.ab == b.ab &&
+                    a.ai == b.ai && a.al == b.al && a.af == b.af && a.ad == b.ad && a.as == b.as &&
+                    a.abool == b.abool && a.av2 == b.av2 && a.av3 == b.av3 && i18ns(a.at) == i18ns(b.at) &&
+                    a.untouched == b.untouched)
+            << "row with key " << key;
+    }
+    EXPECT_EQ(one.at(699)->s, "s699, x");
+}
+
 TEST(TableParseJSONReader, EveryParseIsNotImplemented) {
     TableParseJSON reader("Pairs", FormatOptions::JSON);
     EXPECT_TRUE(reader.content().empty());  // nothing is fetched

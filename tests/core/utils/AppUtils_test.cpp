@@ -1,5 +1,6 @@
 #include "Core/Config/VersionConfig.h"
 #include "Core/Utils/AppUtils.h"
+#include "Core/Utils/ParallelWork.h"
 #include "Core/Utils/PlatformUtils.h"
 #include "core/config/ConfigTestSupport.h"
 #include "core/utils/ShellSupport.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 using VornEngine::AppUtils;
 using VornEngine::MD5FileError;
@@ -73,6 +75,42 @@ TEST(AppUtilsMd5, FileFailureNamesTheCause) {
     }
     std::filesystem::create_directories(dir / "folder");
     EXPECT_THROW(AppUtils::MD5File((dir / "folder").string()), MD5FileError);
+}
+
+// Many files hashed across the threads: each result is what MD5File gives
+// for its file on one thread, in the order listed, errors included.
+TEST(AppUtilsMd5Concurrency, ManyFilesGiveTheOneThreadResultsInOrder) {
+    TempDir dir;
+    std::vector<std::string> files;
+    for (int i = 0; i < 120; ++i) {
+        const std::filesystem::path file = dir / ("f" + std::to_string(i) + ".bin");
+        WriteFileBytes(file, std::string(static_cast<std::size_t>(i) * 997, static_cast<char>('a' + i % 26)));
+        files.push_back(file.string());
+    }
+    files[40] = (dir / "missing.bin").string();
+    files.push_back(files[7]);  // listed twice
+    std::vector<AppUtils::FileDigest> expected;
+    for (const std::string& file : files) {
+        AppUtils::FileDigest digest;
+        try {
+            digest.md5 = AppUtils::MD5File(file);
+        } catch (const MD5FileError& e) {
+            digest.error = e.what();
+        }
+        expected.push_back(digest);
+    }
+    for (const unsigned threads : {1u, 8u}) {
+        VornEngine::ParallelWork::SetThreads(threads);
+        const std::vector<AppUtils::FileDigest> results = AppUtils::MD5Files(files);
+        VornEngine::ParallelWork::SetThreads(0);
+        ASSERT_EQ(results.size(), expected.size());
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            EXPECT_EQ(results[i].md5, expected[i].md5) << threads << " threads, file " << i;
+            EXPECT_EQ(results[i].error, expected[i].error) << threads << " threads, file " << i;
+        }
+    }
+    EXPECT_THAT(expected[40].error, StartsWith("md5file() fail, error:cannot open '"));
+    EXPECT_EQ(expected[7].md5, PeerMd5(files[7]));
 }
 
 TEST(AppUtilsPaths, DeviceLayout) {

@@ -1,4 +1,5 @@
 #include "Core/Utils/ZipUtils.h"
+#include "Core/Utils/ParallelWork.h"
 #include "core/hotfix/HotfixTestSupport.h"
 #include "core/utils/ShellSupport.h"
 #include "support/LogCapture.h"
@@ -27,6 +28,18 @@ using ::testing::StartsWith;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Sets the threads of the unpack while it lives. The suites that follow the
+// callbacks event by event run the one-thread path, where every entry is
+// offered, written and reported before the next is offered; the parallel
+// path is held against it in ZipUnpackConcurrency.
+class UnpackThreads {
+public:
+    explicit UnpackThreads(unsigned threads) { VornEngine::ParallelWork::SetThreads(threads); }
+    ~UnpackThreads() { VornEngine::ParallelWork::SetThreads(0); }
+    UnpackThreads(const UnpackThreads&) = delete;
+    UnpackThreads& operator=(const UnpackThreads&) = delete;
+};
 
 class RecordingUnzip : public ZipUtils::UnzipCallback {
 public:
@@ -147,6 +160,7 @@ protected:
         WriteFileBytes(dir / "src/Android/lua/deep/er/x.lua", "return 1");
         fs::create_directories(dir / "src/Android/empty");
     }
+    UnpackThreads oneThread{1};
     TempDir dir;
     LogCapture log;
 };
@@ -209,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, ZipTree, ::testing::Values(Form::File, Form::Str
 
 class ZipUnzip : public ::testing::Test {
 protected:
+    UnpackThreads oneThread{1};
     TempDir dir;
     LogCapture log;
 };
@@ -457,7 +472,10 @@ TEST_F(ZipUnzip, MissingArchiveFileIsLogged) {
     EXPECT_THAT(log.Errors()[0], StartsWith("[ZipUtility.UnzipFile]: cannot open '"));
 }
 
-class ZipDamaged : public ::testing::TestWithParam<Form> {};
+class ZipDamaged : public ::testing::TestWithParam<Form> {
+protected:
+    UnpackThreads oneThread{1};
+};
 
 TEST_P(ZipDamaged, UnreadableArchiveFinishesFalse) {
     TempDir dir;
@@ -691,5 +709,126 @@ TEST(ZipUtilsConcurrency, ParallelUnzipsIntoSeparateFolders) {
         EXPECT_EQ(FilesBelow(dir / ("out" + std::to_string(t))).size(), 20u);
     }
 }
+
+} // namespace
+
+namespace {
+
+// Everything below a folder, folders included ("d/" for a folder), in name order.
+std::vector<std::string> TreeBelow(const fs::path& root) {
+    std::vector<std::string> names;
+    if (!fs::exists(root)) return names;
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(item.path(), root).generic_string();
+        names.push_back(item.is_directory() ? name + "/" : name + " = " + ReadFileBytes(item.path()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct UnpackCase {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> entries;
+    // Flips bytes inside the compressed data of the entry of this name.
+    std::string damaged;
+};
+
+std::vector<UnpackCase> UnpackCases() {
+    std::vector<UnpackCase> cases;
+    auto many = [](const std::string& folder, int count, unsigned seed) {
+        std::vector<std::pair<std::string, std::string>> entries{{folder + "/", ""}};
+        for (int i = 0; i < count; ++i)
+            entries.push_back({folder + "/f" + std::to_string(i) + ".txt",
+                               RandomText(50 + 13 * static_cast<std::size_t>(i), seed + static_cast<unsigned>(i))});
+        return entries;
+    };
+    auto join = [](std::vector<std::vector<std::pair<std::string, std::string>>> parts) {
+        std::vector<std::pair<std::string, std::string>> all;
+        for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    cases.push_back({"ManyFilesInFolders", join({many("a", 40, 1), many("a/b", 30, 100), many("c", 40, 200)}), ""});
+    // The entry after the good ones has no folder entry before it; later ones must not appear.
+    cases.push_back({"UncreatableEntryAfterGoodOnes",
+                     join({many("a", 40, 1), {{"missing/x.txt", "x"}}, many("late", 20, 300), {{"keep.txt", "new"}}}),
+                     ""});
+    cases.push_back({"DamagedEntryAfterGoodOnes",
+                     join({many("a", 40, 1), {{"bad.bin", RandomText(3000, 5) + std::string(3000, 'q')}},
+                           many("late", 20, 300), {{"keep.txt", "new"}}}),
+                     "bad.bin"});
+    cases.push_back({"ZipSlipAfterGoodOnes", join({many("a", 30, 1), {{"../evil.txt", "evil"}}, many("b", 10, 9)}), ""});
+    // One name stored twice: the later entry is what stays.
+    cases.push_back({"NameStoredTwice",
+                     join({{{"dup.txt", "first"}}, many("a", 30, 1), {{"dup.txt", "second"}}, many("b", 10, 9)}), ""});
+    return cases;
+}
+
+class ZipUnpackConcurrency : public ::testing::TestWithParam<std::tuple<UnpackCase, Form>> {};
+
+// All threads against one: the same result, the same files and folders, the
+// same error, the same files reported in the same order, and nothing of the
+// temporary files left.
+TEST_P(ZipUnpackConcurrency, ManyThreadsGiveWhatOneThreadGives) {
+    const auto& [unpackCase, form] = GetParam();
+    TempDir dir;
+    PythonZip(dir.path(), dir / "a.zip", unpackCase.entries);
+    if (!unpackCase.damaged.empty()) {
+        std::string bytes = ReadFileBytes(dir / "a.zip");
+        const std::size_t header = bytes.find(unpackCase.damaged);
+        ASSERT_NE(header, std::string::npos);
+        for (std::size_t i = header + 200; i < header + 260; ++i)
+            bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+        WriteFileBytes(dir / "a.zip", bytes);
+    }
+    struct Outcome {
+        bool result = false;
+        std::vector<std::string> tree, errors, reported;
+    };
+    auto run = [&](unsigned threads, const std::string& out) {
+        Outcome outcome;
+        UnpackThreads pin(threads);
+        LogCapture log;
+        WriteFileBytes(dir / out / "keep.txt", "old");
+        RecordingUnzip callback;
+        outcome.result = UnzipWith(form, dir / "a.zip", dir / out, &callback);
+        outcome.tree = TreeBelow(dir / out);
+        for (std::string error : log.Errors()) {
+            const std::string path = (dir / out).string();
+            for (std::size_t at; (at = error.find(path)) != std::string::npos;) error.replace(at, path.size(), "OUT");
+            outcome.errors.push_back(error);
+        }
+        for (const std::string& event : callback.events)
+            if (event.rfind("pre ", 0) != 0) outcome.reported.push_back(event);
+        EXPECT_EQ(callback.finishedCount, 1);
+        return outcome;
+    };
+    const Outcome one = run(1, "one");
+    const Outcome many = run(8, "many");
+    EXPECT_EQ(many.result, one.result);
+    EXPECT_EQ(many.tree, one.tree);
+    EXPECT_EQ(many.errors, one.errors);
+    EXPECT_EQ(many.reported, one.reported);
+    for (const std::string& item : many.tree) EXPECT_EQ(item.find(".unzip-tmp"), std::string::npos) << item;
+    // What each case is about holds on the one-thread side too.
+    if (unpackCase.name == "ManyFilesInFolders" || unpackCase.name == "NameStoredTwice") {
+        EXPECT_TRUE(one.result);
+        EXPECT_THAT(one.errors, IsEmpty());
+    } else {
+        EXPECT_FALSE(one.result);
+        ASSERT_EQ(one.errors.size(), 1u);
+        EXPECT_THAT(one.tree, ::testing::Contains("keep.txt = old"));
+        EXPECT_THAT(one.tree, ::testing::Not(::testing::Contains("late/")));
+    }
+    if (unpackCase.name == "NameStoredTwice") {
+        EXPECT_THAT(many.tree, ::testing::Contains("dup.txt = second"));
+    }
+    if (unpackCase.name == "ZipSlipAfterGoodOnes") {
+        EXPECT_THAT(many.tree, ElementsAre("keep.txt = old"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ZipUnpackConcurrency,
+                         ::testing::Combine(::testing::ValuesIn(UnpackCases()), ::testing::Values(Form::File, Form::Memory)),
+                         [](const auto& info) { return std::get<0>(info.param).name + FormName(std::get<1>(info.param)); });
 
 } // namespace

@@ -473,12 +473,26 @@ void HotfixUpdate::CheckUpdate() {
                                    "' of '" + info.path + "' is not a version");
         PackagePath(info.version);
     }
+    // The files at hand are hashed together, across the cores; their results
+    // are then taken in the description's order, as one pass would.
+    std::vector<std::string> locals;
+    std::vector<std::string> present;
     for (const auto& info : *m_hotfix->fileInfos) {
-        const std::string local = LocalPath(info);
+        locals.push_back(LocalPath(info));
+        if (FilePathUtils::FileExists(locals.back())) present.push_back(locals.back());
+    }
+    const std::vector<AppUtils::FileDigest> digests = AppUtils::MD5Files(present);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < locals.size(); ++i) {
+        const auto& info = (*m_hotfix->fileInfos)[i];
+        const std::string& local = locals[i];
         bool fetch = true;
-        if (FilePathUtils::FileExists(local)) {
+        const bool hashed = next < present.size() && present[next] == local;
+        const AppUtils::FileDigest* digest = hashed ? &digests[next++] : nullptr;
+        if (digest && FilePathUtils::FileExists(local)) {
+            if (!digest->error.empty()) throw MD5FileError(digest->error);
             // Exact comparison: a hash written in upper case never matches.
-            fetch = AppUtils::MD5File(local) != info.hash;
+            fetch = digest->md5 != info.hash;
             if (fetch) FilePathUtils::DeleteFile(local);
         }
         if (fetch && m_downloadHashSet.insert(info.version).second) m_downloadFiles.push_back(info.version);
@@ -592,15 +606,19 @@ void HotfixUpdate::UpdateUnpacked() {
 
 bool HotfixUpdate::VerifyUpdate() {
     const HotfixStage stage = Stage();
+    // Every file is hashed once, across the cores; the results are taken in
+    // the description's order, so the first mismatch reported is the one a
+    // single pass would report.
+    std::vector<std::string> paths;
     for (const auto& info : *m_hotfix->fileInfos) {
         const std::string staged = stage.StagedPath(Relative(info));
-        const std::string local = FilePathUtils::FileExists(staged) ? staged : LocalPath(info);
-        std::string actual;
-        try {
-            actual = AppUtils::MD5File(local);
-        } catch (const MD5FileError& e) {
-            Host::Debug::LogError(std::string("[HotfixUpdate] ") + e.what());
-        }
+        paths.push_back(FilePathUtils::FileExists(staged) ? staged : LocalPath(info));
+    }
+    const std::vector<AppUtils::FileDigest> digests = AppUtils::MD5Files(paths);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const auto& info = (*m_hotfix->fileInfos)[i];
+        const std::string& actual = digests[i].md5;
+        if (!digests[i].error.empty()) Host::Debug::LogError("[HotfixUpdate] " + digests[i].error);
         if (actual.empty() || actual != Host::LetterCase::ToLower(info.hash)) {
             Host::Debug::LogError("[HotfixUpdate] '" + info.path + "' of version " + info.version + " has MD5 '" +
                                   actual + "', the description says '" + info.hash + "'");

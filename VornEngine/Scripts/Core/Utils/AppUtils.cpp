@@ -1,6 +1,7 @@
 #include "Core/Utils/AppUtils.h"
 
 #include "Core/Utils/FilePathUtils.h"
+#include "Core/Utils/ParallelWork.h"
 #include "Core/Utils/PlatformUtils.h"
 #include "host/Application.h"
 #include "host/PlatformBridge.h"
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <memory>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
@@ -110,6 +112,20 @@ std::string AppUtils::MD5(std::string_view source) {
     return FinishMd5(context.get());
 }
 
+namespace {
+
+// Each thread reads through one block that lives as long as the thread: a
+// fresh block per file would be a fresh mapping, faulted in page by page on
+// every call. 128 KiB stays in the core's cache while it is hashed.
+constexpr std::size_t MD5_BLOCK_SIZE = 128 * 1024;
+
+unsigned char* Md5Block() {
+    thread_local std::unique_ptr<unsigned char[]> block(new unsigned char[MD5_BLOCK_SIZE]);
+    return block.get();
+}
+
+} // namespace
+
 std::string AppUtils::MD5File(const std::string& file) {
     try {
         Digest context = NewMd5();
@@ -117,9 +133,9 @@ std::string AppUtils::MD5File(const std::string& file) {
         if (fd < 0)
             throw std::runtime_error("cannot open '" + file + "': " + ErrnoText(errno));
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-        std::vector<unsigned char> buffer(1 << 20);
+        unsigned char* const buffer = Md5Block();
         while (true) {
-            ssize_t n = ::read(fd, buffer.data(), buffer.size());
+            ssize_t n = ::read(fd, buffer, MD5_BLOCK_SIZE);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -129,7 +145,7 @@ std::string AppUtils::MD5File(const std::string& file) {
             }
             if (n == 0)
                 break;
-            if (EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(n)) != 1) {
+            if (EVP_DigestUpdate(context.get(), buffer, static_cast<std::size_t>(n)) != 1) {
                 ::close(fd);
                 throw std::runtime_error("the MD5 digest failed");
             }
@@ -139,6 +155,31 @@ std::string AppUtils::MD5File(const std::string& file) {
     } catch (const std::exception& e) {
         throw MD5FileError(std::string("md5file() fail, error:") + e.what());
     }
+}
+
+std::vector<AppUtils::FileDigest> AppUtils::MD5Files(const std::vector<std::string>& files) {
+    // Every distinct path once, in the order first listed.
+    std::unordered_map<std::string_view, std::size_t> slotOf;
+    std::vector<std::size_t> slots(files.size());
+    std::vector<const std::string*> distinct;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        auto [it, added] = slotOf.try_emplace(files[i], distinct.size());
+        if (added) distinct.push_back(&files[i]);
+        slots[i] = it->second;
+    }
+    std::vector<FileDigest> digests(distinct.size());
+    ParallelWork::For(distinct.size(), [&](std::size_t i) {
+        try {
+            digests[i].md5 = MD5File(*distinct[i]);
+        } catch (const MD5FileError& e) {
+            digests[i].error = e.what();
+        } catch (const std::exception& e) {
+            digests[i].error = std::string("md5file() fail, error:") + e.what();
+        }
+    });
+    std::vector<FileDigest> results(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) results[i] = digests[slots[i]];
+    return results;
 }
 
 void AppUtils::OpenGooglePlayStore() {

@@ -7,6 +7,7 @@
 // MD5File are stateless and run on any thread.
 #include <stdexcept>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace VornEngine {
@@ -69,6 +70,17 @@ public:
     /// MD5 of the file's bytes as 32 lower-case hexadecimal digits; throws
     /// MD5FileError on any failure. Any thread.
     static std::string MD5File(const std::string& file);
+
+    /// One file's result in MD5Files: its digest, or the MD5FileError text.
+    struct FileDigest {
+        std::string md5;
+        std::string error;  // empty when md5 holds the digest
+    };
+    /// MD5File of every listed file, spread over ParallelWork's threads; a
+    /// path listed twice is hashed once. Result i belongs to files[i], the
+    /// same as MD5File(files[i]) on one thread would give. Never throws for
+    /// a file (its error goes into its result). Any thread.
+    static std::vector<FileDigest> MD5Files(const std::vector<std::string>& files);
 
     /// Opens the store's details page of this application through an Android
     /// view intent: "market://details?id=" + the application identifier.

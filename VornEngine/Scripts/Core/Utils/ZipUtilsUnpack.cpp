@@ -2,6 +2,7 @@
 
 #include "Core/Utils/FilePathUtils.h"
 #include "Core/Utils/OutsideName.h"
+#include "Core/Utils/ParallelWork.h"
 #include "Core/Utils/ZipUtilsDetail.h"
 #include "host/Files.h"
 #include "host/Log.h"
@@ -11,6 +12,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +26,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -315,13 +323,12 @@ void ReadEncryptedEntry(unzFile zip, const RawEntry& raw, const std::string& pas
     cleanup();
 }
 
-// Writes the current entry's data to `target` through a temporary file that
-// is renamed over the target only when the entry was read completely. The
-// entry must produce exactly the size its header states: no byte past it is
-// ever written, and an entry that ends short fails.
-void ExtractFile(unzFile zip, const RawEntry& raw, const std::string& target, const std::string& password,
-                 std::vector<char>& buffer) {
-    const std::string temp = target + ".unzip-tmp";
+// Writes the current entry's data to `temp`, the temporary file beside its
+// target, and closes it. The entry must produce exactly the size its header
+// states: no byte past it is ever written, and an entry that ends short
+// fails. On failure the temporary file is removed.
+void WriteEntryTemp(unzFile zip, const RawEntry& raw, const std::string& target, const std::string& temp,
+                    const std::string& password, std::vector<char>& buffer) {
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         throw Failure("cannot create '" + target + "': " + ErrnoText(errno));
@@ -346,14 +353,32 @@ void ExtractFile(unzFile zip, const RawEntry& raw, const std::string& target, co
         fd = -1;
         if (closed != 0)
             throw Failure("cannot write '" + target + "': " + ErrnoText(errno));
-        if (::rename(temp.c_str(), target.c_str()) != 0)
-            throw Failure("cannot create '" + target + "': " + ErrnoText(errno));
     } catch (...) {
         if (fd >= 0)
             ::close(fd);
         ::unlink(temp.c_str());
         throw;
     }
+}
+
+std::string TempPathOf(const std::string& target) { return target + ".unzip-tmp"; }
+
+// Moves a complete temporary file over its target.
+void MoveIntoPlace(const std::string& temp, const std::string& target) {
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        throw Failure("cannot create '" + target + "': " + ErrnoText(error));
+    }
+}
+
+// Writes the current entry's data to `target` through a temporary file that
+// is renamed over the target only when the entry was read completely.
+void ExtractFile(unzFile zip, const RawEntry& raw, const std::string& target, const std::string& password,
+                 std::vector<char>& buffer) {
+    const std::string temp = TempPathOf(target);
+    WriteEntryTemp(zip, raw, target, temp, password, buffer);
+    MoveIntoPlace(temp, target);
 }
 
 // One entry of the archive, with where its header is, so that it can be read
@@ -408,8 +433,213 @@ void ExtractEntry(unzFile zip, const ListedEntry& entry, const std::string& outp
     ExtractFile(zip, entry.raw, target, password, buffer);
 }
 
+// Opens one more handle on the same archive for a worker thread; `memory`
+// is the worker's own read position when the archive is held in memory.
+using Reopen = std::function<unzFile(MemoryArchive& memory)>;
+
+// The paths a directory entry's creation makes, deepest last: those of its
+// own path and its parents that did not exist yet.
+std::vector<std::string> CreateDirectoryEntry(const std::string& outputPath, const std::string& target) {
+    std::vector<std::string> made;
+    for (fs::path at = target; !at.empty() && at.string().size() > outputPath.size() && !fs::exists(at);
+         at = at.parent_path())
+        made.push_back(at.string());
+    std::reverse(made.begin(), made.end());
+    fs::create_directories(target);
+    return made;
+}
+
+// Serial extraction: each entry read, written and moved into place in turn.
+void ExtractSerially(unzFile zip, const std::vector<ListedEntry>& listed, const std::vector<ZipEntry>& entries,
+                     const std::string& outputPath, const std::string& password, ZipUtils::UnzipCallback* callback) {
+    std::vector<char> buffer(ZipUtils::COPY_BUFFER_SIZE);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (callback && !callback->OnPreUnzip(entries[i]))
+            continue;
+        ExtractEntry(zip, listed[i], outputPath, password, buffer);
+        if (callback && !entries[i].isDirectory)
+            callback->OnPostUnzip(entries[i]);
+    }
+}
+
+// Parallel extraction. The calling thread walks the entries in stored order,
+// asks the callback about each, creates folders, and hands file entries to
+// worker threads, each with its own handle on the archive, which inflate them
+// into their temporary files. The calling thread then moves the files into
+// place, and tells the callback, in stored order. So what is on disk at any
+// failure is what the serial walk leaves: the entries before the first failing
+// one (in stored order) are in place, nothing after it is (its temporary files
+// are removed and the folders made for later entries taken away again), and
+// the failure reported is that entry's.
+void ExtractInParallel(const Reopen& reopen, unsigned threads, const std::vector<ListedEntry>& listed,
+                       const std::vector<ZipEntry>& entries, const std::string& outputPath,
+                       const std::string& password, ZipUtils::UnzipCallback* callback) {
+    struct Job {
+        std::size_t index = 0;
+        std::string target, temp;
+        bool directory = false;
+        std::vector<std::string> madeFolders;  // a directory entry's new folders
+        std::exception_ptr failure;
+        bool done = false;
+    };
+    std::deque<Job> jobs;  // references stay valid while jobs are added
+    std::mutex lock;
+    std::condition_variable workAdded, workDone;
+    std::size_t taken = 0;
+    bool closing = false;
+
+    auto work = [&] {
+        MemoryArchive memory;
+        UnzHandle zip;
+        std::exception_ptr openFailure;
+        try {
+            zip.reset(reopen(memory));
+            if (!zip)
+                throw Failure("cannot open the archive again for a second reader");
+        } catch (...) {
+            openFailure = std::current_exception();
+        }
+        std::vector<char> buffer(ZipUtils::COPY_BUFFER_SIZE);
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            workAdded.wait(hold, [&] { return closing || taken < jobs.size(); });
+            if (closing)
+                return;
+            Job& job = jobs[taken++];
+            if (job.directory)
+                continue;  // made by the calling thread as it handed the entry out
+            hold.unlock();
+            std::exception_ptr failure = openFailure;
+            if (!failure) {
+                try {
+                    const ListedEntry& entry = listed[job.index];
+                    unz64_file_pos position = entry.position;
+                    const int result = unzGoToFilePos64(zip.get(), &position);
+                    if (result != UNZ_OK)
+                        throw Failure("cannot read entry '" + entry.raw.name + "': " + MinizipErrorText(result));
+                    WriteEntryTemp(zip.get(), entry.raw, job.target, job.temp, password, buffer);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }
+            hold.lock();
+            job.failure = failure;
+            job.done = true;
+            workDone.notify_all();
+        }
+    };
+
+    std::size_t finalized = 0;
+    // Joins the workers on every way out, then removes what no longer gets
+    // moved into place.
+    struct Workers {
+        std::mutex& lock;
+        std::condition_variable& workAdded;
+        bool& closing;
+        std::deque<Job>& jobs;
+        std::size_t& finalized;
+        std::vector<std::thread> threads;
+        bool closed = false;
+        void Close() {
+            if (closed)
+                return;
+            closed = true;
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                closing = true;
+            }
+            workAdded.notify_all();
+            for (std::thread& thread : threads)
+                thread.join();
+            for (std::size_t j = finalized; j < jobs.size(); ++j)
+                if (!jobs[j].directory)
+                    ::unlink(jobs[j].temp.c_str());
+        }
+        ~Workers() { Close(); }
+    } pool{lock, workAdded, closing, jobs, finalized, {}, false};
+    pool.threads.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t)
+        pool.threads.emplace_back(work);
+
+    const std::size_t window = static_cast<std::size_t>(threads) * 4;
+    std::unordered_set<std::string> pending;  // targets handed out and not yet in place
+    bool dispatchStopped = false;
+    std::size_t next = 0;
+    while (true) {
+        // Hand out entries while the window allows. An entry whose target is
+        // still pending (a name stored twice) waits until the first is in place.
+        while (!dispatchStopped && next < listed.size() && jobs.size() - finalized < window) {
+            if (callback && !callback->OnPreUnzip(entries[next])) {
+                ++next;
+                continue;
+            }
+            std::string target = FilePathUtils::Combine(outputPath, listed[next].relative);
+            if (pending.count(target))
+                break;
+            Job job;
+            job.index = next;
+            job.directory = IsDirectoryEntry(listed[next].raw);
+            if (job.directory) {
+                try {
+                    job.madeFolders = CreateDirectoryEntry(outputPath, target);
+                } catch (...) {
+                    job.failure = std::current_exception();
+                    dispatchStopped = true;
+                }
+                job.done = true;
+                job.target = std::move(target);
+                std::lock_guard<std::mutex> hold(lock);
+                jobs.push_back(std::move(job));
+            } else {
+                pending.insert(target);
+                job.temp = TempPathOf(target);
+                job.target = std::move(target);
+                {
+                    std::lock_guard<std::mutex> hold(lock);
+                    jobs.push_back(std::move(job));
+                }
+                workAdded.notify_one();
+            }
+            ++next;
+        }
+        if (finalized == jobs.size()) {
+            if (next >= listed.size() || dispatchStopped)
+                break;
+            continue;  // the window is free again: hand out more
+        }
+        Job* job = nullptr;
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            workDone.wait(hold, [&] { return jobs[finalized].done; });
+            job = &jobs[finalized];
+        }
+        ++finalized;  // from here on its temporary file is MoveIntoPlace's to remove
+        try {
+            if (job->failure)
+                std::rethrow_exception(job->failure);
+            if (!job->directory) {
+                pending.erase(job->target);
+                MoveIntoPlace(job->temp, job->target);
+                if (callback)
+                    callback->OnPostUnzip(entries[job->index]);
+            }
+        } catch (...) {
+            // With the workers stopped and the later temporary files removed,
+            // the folders made for entries after the failing one go again,
+            // deepest first.
+            pool.Close();
+            for (std::size_t j = jobs.size(); j-- > finalized;) {
+                std::error_code ignored;
+                for (auto made = jobs[j].madeFolders.rbegin(); made != jobs[j].madeFolders.rend(); ++made)
+                    fs::remove(*made, ignored);
+            }
+            throw;
+        }
+    }
+}
+
 template <class Open>
-bool Unzip(Open&& open, const std::string& outputPath, const std::string& password,
+bool Unzip(Open&& open, const Reopen& reopen, const std::string& outputPath, const std::string& password,
            ZipUtils::UnzipCallback* callback) {
     std::optional<std::string> failure;
     try {
@@ -429,20 +659,18 @@ bool Unzip(Open&& open, const std::string& outputPath, const std::string& passwo
         } else {
             std::vector<ZipEntry> entries;
             entries.reserve(listed.size());
-            for (const ListedEntry& entry : listed)
+            std::size_t files = 0;
+            for (const ListedEntry& entry : listed) {
                 entries.push_back(MakeEntry(entry.raw));
-            if (callback && !callback->OnCheckArchive(entries)) {
-                failure = "the archive was refused";
-            } else {
-                std::vector<char> buffer(ZipUtils::COPY_BUFFER_SIZE);
-                for (std::size_t i = 0; i < listed.size(); ++i) {
-                    if (callback && !callback->OnPreUnzip(entries[i]))
-                        continue;
-                    ExtractEntry(zip.get(), listed[i], outputPath, password, buffer);
-                    if (callback && !entries[i].isDirectory)
-                        callback->OnPostUnzip(entries[i]);
-                }
+                files += entries.back().isDirectory ? 0 : 1;
             }
+            const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(ParallelWork::Threads(), files));
+            if (callback && !callback->OnCheckArchive(entries))
+                failure = "the archive was refused";
+            else if (reopen && threads >= 2)
+                ExtractInParallel(reopen, threads, listed, entries, outputPath, password, callback);
+            else
+                ExtractSerially(zip.get(), listed, entries, outputPath, password, callback);
         }
     } catch (const std::exception& e) {
         failure = e.what();
@@ -474,7 +702,7 @@ bool ZipUtils::UnzipFile(std::istream* inputStream, const std::string& outputPat
             reason = "the stream does not hold a readable zip archive";
         return zip;
     };
-    return Unzip(open, outputPath, password, callback);
+    return Unzip(open, Reopen(), outputPath, password, callback);
 }
 
 bool ZipUtils::CheckArchive(const std::string& filePathName, std::string* reason) {
@@ -575,27 +803,67 @@ bool ZipUtils::UnzipFile(const std::string& filePathName, const std::string& out
                          UnzipCallback* callback) {
     if (filePathName.empty() || outputPath.empty())
         return Finish(callback, false);
-    auto open = [&filePathName](std::string& reason) -> unzFile {
-        int fd = ::open(filePathName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            reason = "cannot open '" + filePathName + "': " + ErrnoText(errno);
-            return nullptr;
+    // The archive is mapped once and every reader reads the mapping: reading
+    // it through the zip library's buffered file calls costs a seek and a
+    // read for every few kilobytes of every entry, on every thread.
+    struct Mapping {
+        void* data = MAP_FAILED;
+        std::size_t size = 0;
+        ~Mapping() {
+            if (data != MAP_FAILED)
+                ::munmap(data, size);
         }
-        ::close(fd);
+    } mapping;
+    int fd = ::open(filePathName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return FailUnzip(callback, "cannot open '" + filePathName + "': " + ErrnoText(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        mapping.size = static_cast<std::size_t>(info.st_size);
+        mapping.data = ::mmap(nullptr, mapping.size, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (mapping.data != MAP_FAILED) {
+        const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(mapping.data), mapping.size);
+        auto openMapped = [bytes](MemoryArchive& memory) -> unzFile {
+            memory = MemoryArchive{bytes.data(), bytes.size(), 0};
+            zlib_filefunc64_def functions{};
+            functions.zopen64_file = OpenOpaque;
+            functions.zread_file = MemoryRead;
+            functions.zwrite_file = WriteNothing;
+            functions.ztell64_file = MemoryTell;
+            functions.zseek64_file = MemorySeek;
+            functions.zclose_file = CloseNothing;
+            functions.zerror_file = MemoryError;
+            functions.opaque = &memory;
+            return unzOpen2_64("mapped", &functions);
+        };
+        MemoryArchive memory;
+        auto open = [&](std::string& reason) -> unzFile {
+            unzFile zip = openMapped(memory);
+            if (!zip)
+                reason = "'" + filePathName + "' is not a readable zip archive";
+            return zip;
+        };
+        return Unzip(open, Reopen(openMapped), outputPath, password, callback);
+    }
+    // Not a plain file that can be mapped: read through the zip library.
+    auto open = [&filePathName](std::string& reason) -> unzFile {
         unzFile zip = unzOpen64(filePathName.c_str());
         if (!zip)
             reason = "'" + filePathName + "' is not a readable zip archive";
         return zip;
     };
-    return Unzip(open, outputPath, password, callback);
+    Reopen reopen = [&filePathName](MemoryArchive&) -> unzFile { return unzOpen64(filePathName.c_str()); };
+    return Unzip(open, reopen, outputPath, password, callback);
 }
 
 bool ZipUtils::UnzipFile(std::span<const std::uint8_t> fileBytes, const std::string& outputPath,
                          const std::string& password, UnzipCallback* callback) {
     if (outputPath.empty())
         return Finish(callback, false);
-    MemoryArchive memory{fileBytes.data(), fileBytes.size(), 0};
-    auto open = [&memory](std::string& reason) -> unzFile {
+    auto openMemory = [fileBytes](MemoryArchive& memory) -> unzFile {
+        memory = MemoryArchive{fileBytes.data(), fileBytes.size(), 0};
         zlib_filefunc64_def functions{};
         functions.zopen64_file = OpenOpaque;
         functions.zread_file = MemoryRead;
@@ -605,12 +873,16 @@ bool ZipUtils::UnzipFile(std::span<const std::uint8_t> fileBytes, const std::str
         functions.zclose_file = CloseNothing;
         functions.zerror_file = MemoryError;
         functions.opaque = &memory;
-        unzFile zip = unzOpen2_64("memory", &functions);
+        return unzOpen2_64("memory", &functions);
+    };
+    MemoryArchive memory;
+    auto open = [&memory, &openMemory](std::string& reason) -> unzFile {
+        unzFile zip = openMemory(memory);
         if (!zip)
             reason = "the bytes do not hold a readable zip archive";
         return zip;
     };
-    return Unzip(open, outputPath, password, callback);
+    return Unzip(open, Reopen(openMemory), outputPath, password, callback);
 }
 
 } // namespace VornEngine
