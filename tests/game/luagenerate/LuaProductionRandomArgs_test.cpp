@@ -3,6 +3,7 @@
 // Run under AddressSanitizer and UndefinedBehaviorSanitizer as well.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <random>
 #include <set>
@@ -104,7 +105,11 @@ TEST(LuaProductionRandomArgs, EveryBoundMemberRefusesBadArgumentsWithScriptError
                                         "VornEngine.ComponentSingleton_VornEngine_App.Dispose",
                                         "VornEngine.ComponentSingleton_VornEngine_Core_TCPSession.Dispose",
                                         "VornEngine.ComponentSingleton_VornEngine_Core_AudioSystem.Dispose"};
-    std::vector<unsigned> seeds = {20240607u, 7u, 424242u, std::random_device{}()};
+    // Fixed seeds, so a run of the suite gives the same verdict every time;
+    // TAVIK_RANDOM_ARGS_SEED adds one more (a search for new failures).
+    std::vector<unsigned> seeds = {20240607u, 7u, 424242u};
+    if (const char* extra = std::getenv("TAVIK_RANDOM_ARGS_SEED"))
+        seeds.push_back(static_cast<unsigned>(std::strtoul(extra, nullptr, 10)));
     for (unsigned seed : seeds) {
         std::cout << "random-argument seed " << seed << std::endl;
         TestSupport::RandomCallOptions options;
