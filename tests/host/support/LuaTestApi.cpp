@@ -227,7 +227,13 @@ void RegisterTestApi(LuaState& L) {
     L.FinishRegistration();
 }
 
-std::string BaseScriptFolder() { return std::string(TAVIK_SOURCE_DIR) + "/VornEngine/Runtime/Lua"; }
+std::string BaseScriptFolder() {
+    // Appended in place: gcc warns falsely about the bounds of a short
+    // temporary in `std::string(dir) + "..."` once it is inlined.
+    std::string folder(TAVIK_SOURCE_DIR);
+    folder.append("/VornEngine/Runtime/Lua");
+    return folder;
+}
 
 void StartTestState(LuaState& state, Host::Lua::LuaFileLoader& loader) {
     loader.AddSearchPath(BaseScriptFolder() + "/?.lua");

@@ -5,6 +5,7 @@
 #include "Core/Utils/FilePathUtils.h"
 #include "host/Resources.h"
 #include "host/bundle/Assets.h"
+#include "host/JsonRead.h"
 
 namespace VornEngine::Core {
 
@@ -32,7 +33,7 @@ std::string Config::ReadEditorText(const std::string& name) {
 
 nlohmann::json Config::ParseJson(const std::string& content, const std::string& name) {
     try {
-        return nlohmann::json::parse(content);
+        return Host::JsonRead::Parse(content);
     } catch (const nlohmann::json::exception& e) {
         throw ConfigParseError(name + ": " + e.what());
     }
