@@ -9,6 +9,7 @@
 #include "host/DeviceFacts.h"
 #include "host/Log.h"
 #include "host/detail/ApplicationControl.h"
+#include "host/JsonRead.h"
 
 namespace Host {
 
@@ -117,7 +118,7 @@ std::optional<DeviceProfile> DeviceProfile::FromJson(std::string_view text, std:
         if (error) *error = std::move(why);
         return std::nullopt;
     };
-    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    nlohmann::json doc = JsonRead::Parse(text, false);
     if (doc.is_discarded()) return fail("not valid JSON");
     if (!doc.is_object()) return fail("the profile must be a JSON object");
 

@@ -8,6 +8,7 @@
 
 #include "host/Files.h"
 #include "host/Log.h"
+#include "host/JsonRead.h"
 
 namespace Host {
 
@@ -34,9 +35,9 @@ Value ReadEntry(const std::string& key, const nlohmann::json& entry) {
     const std::string& t = type->get_ref<const std::string&>();
     if (t == "int") {
         if (!value->is_number_integer()) throw bad("holds no integer");
-        long long v = value->get<long long>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) throw bad("is out of the int range");
-        return Value(static_cast<int>(v));
+        int v = 0;
+        if (!JsonRead::ToInteger(*value, v)) throw bad("is out of the int range");
+        return Value(v);
     }
     if (t == "float") {
         if (value->is_number()) return Value(static_cast<float>(value->get<double>()));
@@ -78,7 +79,7 @@ void KeyValueStore::EnsureLoaded() const {
         reason = "the file is empty";
     } else {
         try {
-            nlohmann::json doc = nlohmann::json::parse(*bytes);
+            nlohmann::json doc = JsonRead::Parse(*bytes);
             if (!doc.is_object()) throw std::runtime_error("the top level is not an object");
             auto format = doc.find("format");
             if (format == doc.end() || !format->is_number_integer() || format->get<long long>() != FORMAT_VERSION)

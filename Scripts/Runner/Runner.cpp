@@ -27,6 +27,7 @@
 #include "host/scene/ComponentFactory.h"
 #include "host/scene/Engine.h"
 #include "host/scene/Scene.h"
+#include "host/JsonRead.h"
 
 namespace TavikGame {
 
@@ -64,7 +65,7 @@ bool ParseSeconds(const std::string& text, double& out) {
     return ParseNumber(text, out) && std::isfinite(out);
 }
 
-// The build list: "build.json" in `dir`, {"scenes": ["launch.json", ...]}, paths relative to `dir`.
+// The build list: "build.json" in `dir`.
 bool ReadBuildList(const fs::path& dir, std::vector<Host::BuildScene>& out, std::string& error) {
     fs::path file = dir / "build.json";
     std::ifstream in(file, std::ios::binary);
@@ -74,19 +75,7 @@ bool ReadBuildList(const fs::path& dir, std::vector<Host::BuildScene>& out, std:
     }
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
-        error = "the build list '" + file.string() + "' must be a JSON object with an array \"scenes\"";
-        return false;
-    }
-    for (const auto& entry : doc["scenes"]) {
-        if (!entry.is_string() || entry.get<std::string>().empty()) {
-            error = "the build list '" + file.string() + "' holds an entry that is not a file name";
-            return false;
-        }
-        out.push_back(Host::BuildScene::File((dir / entry.get<std::string>()).lexically_normal().string()));
-    }
-    return true;
+    return ParseBuildList(text.str(), dir.string(), file.string(), out, error);
 }
 
 fs::path FindScenesDir(const RunnerOptions& o) {
@@ -209,6 +198,32 @@ ParseResult ParseRunnerArguments(const std::vector<std::string>& args) {
     if (sawDt && sawFps) return fail("--dt and --fps cannot be combined: --dt steps a virtual clock");
     r.ok = true;
     return r;
+}
+
+bool ParseBuildList(std::string_view text, const std::string& dir, const std::string& file,
+                    std::vector<Host::BuildScene>& out, std::string& error) {
+    nlohmann::json doc = Host::JsonRead::Parse(text, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+        error = "the build list '" + file + "' must be a JSON object with an array \"scenes\"";
+        return false;
+    }
+    std::vector<Host::BuildScene> scenes;
+    for (const auto& entry : doc["scenes"]) {
+        if (!entry.is_string() || entry.get<std::string>().empty()) {
+            error = "the build list '" + file + "' holds an entry that is not a file name";
+            return false;
+        }
+        const std::string name = entry.get<std::string>();
+        const fs::path relative = fs::path(name).lexically_normal();
+        if (name.find('\0') != std::string::npos || relative.is_absolute() || relative.has_root_name() ||
+            (!relative.empty() && *relative.begin() == "..")) {
+            error = "the build list '" + file + "' names a scene outside its folder";
+            return false;
+        }
+        scenes.push_back(Host::BuildScene::File((fs::path(dir) / relative).lexically_normal().string()));
+    }
+    out.insert(out.end(), scenes.begin(), scenes.end());
+    return true;
 }
 
 void RegisterRunnerComponents() {

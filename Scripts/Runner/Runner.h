@@ -15,7 +15,10 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "host/scene/Scene.h"
 
 namespace TavikGame {
 
@@ -64,6 +67,11 @@ struct ParseResult {
 ParseResult ParseRunnerArguments(const std::vector<std::string>& args);
 /// The --help text.
 std::string RunnerUsage();
+/// The build list's text ({"scenes": ["launch.json", ...]}, the file "build.json"
+/// of the scenes folder `dir`): the scene files, relative to `dir`, in order.
+/// False with the reason (naming `file`) for anything else.
+bool ParseBuildList(std::string_view text, const std::string& dir, const std::string& file,
+                    std::vector<Host::BuildScene>& out, std::string& error);
 /// Registers every scene component type (RegisterComponentTypes) and the
 /// runner's own with the host's component factory. Idempotent.
 void RegisterRunnerComponents();

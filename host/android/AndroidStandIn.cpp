@@ -15,6 +15,7 @@
 #include "host/Files.h"
 #include "host/Log.h"
 #include "host/MainThread.h"
+#include "host/JsonRead.h"
 
 namespace Host {
 
@@ -157,6 +158,14 @@ JavaDelivery ParseDelivery(const std::string& text) {
     throw std::invalid_argument("unknown delivery \"" + text + "\" (inline, nextFrame, thread)");
 }
 
+int IntField(const nlohmann::json& v, const char* field) {
+    if (!v.is_number()) return v.get<int>();  // the library's own type error
+    int n = 0;
+    if (!Host::JsonRead::ToInteger(v, n))
+        throw std::invalid_argument(std::string("\"") + field + "\" is not a whole number in range");
+    return n;
+}
+
 ObbDownloadStep ParseStep(const nlohmann::json& j) {
     static const std::vector<std::string> methods = {"onProgress", "onSuccess", "onFailed",
                                                      "onPause",    "onAbort",   "onError"};
@@ -168,7 +177,7 @@ ObbDownloadStep ParseStep(const nlohmann::json& j) {
         if (j.contains("value")) {
             const auto& v = j.at("value");
             if (v.is_boolean()) step.value = v.get<bool>() ? 1 : 0;
-            else step.value = v.get<int>();
+            else step.value = IntField(v, "value");
         }
     } else {
         throw std::invalid_argument("a step is a method name or {\"method\": ..., \"value\": ...}");
@@ -179,11 +188,11 @@ ObbDownloadStep ParseStep(const nlohmann::json& j) {
 }
 
 AndroidStandIn::Settings ParseSettings(const std::string& text, AndroidStandIn::Settings settings) {
-    nlohmann::json j = nlohmann::json::parse(text);
+    nlohmann::json j = Host::JsonRead::Parse(text);
     if (!j.is_object()) throw std::invalid_argument("the configuration is not a JSON object");
     for (const auto& [key, value] : j.items()) {
         if (key == "packageName") settings.packageName = value.get<std::string>();
-        else if (key == "versionCode") settings.versionCode = value.get<int>();
+        else if (key == "versionCode") settings.versionCode = IntField(value, "versionCode");
         else if (key == "deviceId") settings.deviceId = value.get<std::string>();
         else if (key == "gameAnswersDeviceId") settings.gameAnswersDeviceId = value.get<bool>();
         else if (key == "deviceCountry") settings.deviceCountry = value.get<std::string>();
@@ -198,7 +207,7 @@ AndroidStandIn::Settings ParseSettings(const std::string& text, AndroidStandIn::
                 if (!d.is_object()) throw std::invalid_argument("a download is not an object");
                 ObbDownloadScript script;
                 if (d.contains("delivery")) script.delivery = ParseDelivery(d.at("delivery").get<std::string>());
-                if (d.contains("frames")) script.frames = d.at("frames").get<int>();
+                if (d.contains("frames")) script.frames = IntField(d.at("frames"), "frames");
                 if (d.contains("createMainFile")) script.createMainFileOnSuccess = d.at("createMainFile").get<bool>();
                 if (d.contains("steps")) {
                     if (!d.at("steps").is_array()) throw std::invalid_argument("\"steps\" is not an array");

@@ -1,4 +1,5 @@
 #include "host/bundle/AssetCodec.h"
+#include "host/JsonRead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,36 +36,15 @@ void PutLeU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
 
 // ---- JSON helpers ----
 
-// Deepest nesting accepted in a JSON payload. Copying and printing a JSON
-// value recurse once per level, so depth is bounded before parsing.
-constexpr int MAX_JSON_DEPTH = 256;
-
-int JsonDepth(std::span<const std::uint8_t> text) {
-    int depth = 0, maxDepth = 0;
-    bool inString = false, escaped = false;
-    for (std::uint8_t ch : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (ch == '\\') escaped = true;
-            else if (ch == '"') inString = false;
-        } else if (ch == '"') {
-            inString = true;
-        } else if (ch == '[' || ch == '{') {
-            maxDepth = std::max(maxDepth, ++depth);
-        } else if (ch == ']' || ch == '}') {
-            --depth;
-        }
-    }
-    return maxDepth;
-}
-
 std::optional<json> ParseJson(std::span<const std::uint8_t> payload, std::string& error) {
-    if (JsonDepth(payload) > MAX_JSON_DEPTH) {
-        error = fmt::format("JSON nested deeper than {} levels", MAX_JSON_DEPTH);
+    // Copying and printing a JSON value recurse once per level, so depth is
+    // bounded before parsing.
+    if (JsonRead::TooDeepAt(std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size()))) {
+        error = "JSON " + JsonRead::DepthError();
         return std::nullopt;
     }
     try {
-        return json::parse(payload.begin(), payload.end());
+        return JsonRead::Parse(payload);
     } catch (const json::exception& e) {
         error = std::string("invalid JSON: ") + e.what();
         return std::nullopt;

@@ -15,6 +15,7 @@
 #include "host/LetterCase.h"
 #include "host/bundle/AssetCodec.h"
 #include "host/bundle/BundleFormat.h"
+#include "host/JsonRead.h"
 
 namespace Host {
 
@@ -473,6 +474,12 @@ public:
                 Error(m_r, "cannot read script " + file.string());
                 continue;
             }
+            // Precompiled chunks start with an escape byte; the script host
+            // loads text only, so they are refused here already.
+            if (!bytes->empty() && (*bytes)[0] == 0x1b) {
+                Error(m_r, "script " + file.string() + " is precompiled bytecode; only script text can be packed");
+                continue;
+            }
             AddPayload(plan, bundleName, *b, assetName, AssetKind::Bytes, std::move(*bytes), file.string());
         }
     }
@@ -621,7 +628,7 @@ BundlePacker::Result BundlePacker::Build(const std::string& descriptionPath, con
     }
     json description;
     try {
-        description = json::parse(bytes->begin(), bytes->end());
+        description = JsonRead::Parse(*bytes);
     } catch (const json::exception& e) {
         Error(r, fmt::format("build description {} is not valid JSON: {}", descriptionPath, e.what()));
         return r;

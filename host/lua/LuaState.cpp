@@ -61,11 +61,27 @@ int LoaderSearcher(lua_State* L) {
     }
     std::string chunkName = std::string("@") + name;
     if (chunkName.size() < 4 || chunkName.compare(chunkName.size() - 4, 4, ".lua") != 0) chunkName += ".lua";
-    if (luaL_loadbuffer(L, reinterpret_cast<const char*>(bytes->data()), bytes->size(), chunkName.c_str()) != 0) {
+    if (luaL_loadbufferx(L, reinterpret_cast<const char*>(bytes->data()), bytes->size(), chunkName.c_str(), "t") != 0) {
         return luaL_error(L, "error loading module '%s' from the script loader:\n\t%s", name, lua_tostring(L, -1));
     }
     return 1;
 }
+
+// Scripts are text only: precompiled bytecode is never loaded, whether it
+// comes from a bundle or from a string handed to the base library's loaders
+// (the virtual machine does not verify bytecode). These replace the loaders
+// with ones that always pass mode "t".
+constexpr const char* TEXT_ONLY_LOADERS = R"lua(
+local load, loadfile, error = load, loadfile, error
+_G.load = function(chunk, name, mode, ...) return load(chunk, name, "t", ...) end
+_G.loadstring = function(text, name) return load(text, name, "t") end
+_G.loadfile = function(file, mode, ...) return loadfile(file, "t", ...) end
+_G.dofile = function(file)
+  local f, err = loadfile(file, "t")
+  if not f then error(err, 2) end
+  return f()
+end
+)lua";
 
 int ProtectedGet(lua_State* L) {
     lua_settop(L, 2);
@@ -77,6 +93,8 @@ int ProtectedGet(lua_State* L) {
 int SetUp(lua_State* L) {
     auto* core = static_cast<StateCore*>(lua_touserdata(L, 1));
     luaL_openlibs(L);
+    if (luaL_loadbufferx(L, TEXT_ONLY_LOADERS, std::strlen(TEXT_ONLY_LOADERS), "=loaders", "t") != 0) lua_error(L);
+    lua_call(L, 0, 0);
 
     lua_pushlightuserdata(L, core);
     lua_pushcclosure(L, &TracebackHandler, 1);
@@ -396,7 +414,7 @@ void LuaState::Start() {
 
 void LuaState::LoadChunk(std::string_view chunk, const std::string& chunkName) {
     lua_State* L = RequireL("Load");
-    if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName.c_str()) != 0) {
+    if (luaL_loadbufferx(L, chunk.data(), chunk.size(), chunkName.c_str(), "t") != 0) {
         std::string error = ErrorText(L, -1);
         lua_pop(L, 1);
         throw LuaException(error);

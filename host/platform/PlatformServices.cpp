@@ -7,6 +7,7 @@
 
 #include "host/Files.h"
 #include "host/Log.h"
+#include "host/JsonRead.h"
 
 namespace Host {
 
@@ -61,7 +62,7 @@ std::optional<nlohmann::json> ReadDocument(const std::filesystem::path& file) {
         return std::nullopt;
     }
     try {
-        return nlohmann::json::parse(*text);
+        return Host::JsonRead::Parse(*text);
     } catch (const nlohmann::json::exception& e) {
         Debug::LogError("[PlatformServices] the stand-in configuration \"" + file.string() + "\" is not valid JSON: " +
                         e.what());

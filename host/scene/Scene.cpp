@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "host/JsonRead.h"
 #include "host/Log.h"
 #include "host/scene/ComponentFactory.h"
 #include "host/scene/Layers.h"
@@ -46,7 +47,10 @@ public:
     explicit DescReader(std::string label) : m_label(std::move(label)) {}
 
     bool Read(std::string_view text, SceneDesc& out, std::string& error) {
-        json doc = json::parse(text.begin(), text.end(), nullptr, false);
+        // The nesting limit also bounds the recursion over "children" below
+        // (two levels a generation) and the length of the places it names.
+        if (JsonRead::TooDeepAt(text)) return Fail(error, "", "not valid JSON: " + JsonRead::DepthError());
+        json doc = JsonRead::Parse(text, false);
         if (doc.is_discarded()) return Fail(error, "", "not valid JSON");
         if (!doc.is_object()) return Fail(error, "", "a scene description must be a JSON object");
         for (auto& [key, v] : doc.items())
@@ -101,8 +105,9 @@ private:
                 if (v.is_string()) {
                     od.layer = LayerMask::NameToLayer(v.get<std::string>());
                     if (od.layer < 0) return Fail(error, at, "unknown layer '" + v.get<std::string>() + "'");
-                } else if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < LayerMask::LAYER_COUNT) {
-                    od.layer = v.get<int>();
+                } else if (int layer = -1; v.is_number_integer() && JsonRead::ToInteger(v, layer) && layer >= 0 &&
+                                           layer < LayerMask::LAYER_COUNT) {
+                    od.layer = layer;
                 } else {
                     return Fail(error, at, "must be a layer name or a number from 0 to 31");
                 }
@@ -176,7 +181,7 @@ bool ReadFile(const std::string& path, std::string& out) {
 std::string Stem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
 std::string InlineName(const std::string& description) {
-    json doc = json::parse(description, nullptr, false);
+    json doc = JsonRead::Parse(description, false);
     if (doc.is_object())
         if (auto it = doc.find("name"); it != doc.end() && it->is_string()) return it->get<std::string>();
     return {};

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/JsonRead.h"
 #include "host/Log.h"
 #include "host/scene/Scene.h"
 #include "host/scene/detail/World.h"
@@ -46,11 +47,12 @@ double SceneFields::Number(std::string_view key, double fallback) const {
 int SceneFields::Int(std::string_view key, int fallback) const {
     const auto* v = Find(key);
     if (!v) return fallback;
-    if (!v->is_number_integer()) {
+    int n = fallback;
+    if (!v->is_number_integer() || !JsonRead::ToInteger(*v, n)) {
         Mistyped(key, "a whole number");
         return fallback;
     }
-    return v->get<int>();
+    return n;
 }
 
 bool SceneFields::Bool(std::string_view key, bool fallback) const {

@@ -12,6 +12,7 @@
 #include "host/ui/UIRelations.h"
 #include "host/ui/UIRoot.h"
 #include "host/ui/UIScrollPane.h"
+#include "host/JsonRead.h"
 
 namespace Host {
 
@@ -194,8 +195,8 @@ bool ParseController(const nlohmann::json& c, UIComponent& comp, std::string& er
     std::vector<std::string> pages;
     const auto& p = c.value("pages", nlohmann::json(2));
     if (p.is_number_integer()) {
-        int n = p.get<int>();
-        if (n < 1 || n > 1000) {
+        int n = 0;
+        if (!JsonRead::ToInteger(p, n) || n < 1 || n > 1000) {
             error = "controller '" + c["name"].get<std::string>() + "': bad page count";
             return false;
         }

@@ -5,6 +5,7 @@
 
 #include "host/ui/UIPackage.h"
 #include "host/ui/UIPackageNode.h"
+#include "host/JsonRead.h"
 
 namespace Host {
 
@@ -100,7 +101,9 @@ bool UIMovieClip::ReadProperties(const UIPackageNode& node) {
     if (auto f = n.find("frames"); f != n.end()) {
         frames.clear();
         if (f->is_number_integer()) {
-            frames.resize(static_cast<size_t>(std::clamp(f->get<int>(), 0, 10000)));
+            std::int64_t count = 0;
+            if (!JsonRead::ToInteger(*f, count)) count = f->is_number_unsigned() ? 10000 : 0;
+            frames.resize(static_cast<size_t>(std::clamp<std::int64_t>(count, 0, 10000)));
         } else if (f->is_array()) {
             for (const auto& img : *f) {
                 std::string ref = img.is_string() ? img.get<std::string>() : std::string();

@@ -8,6 +8,7 @@
 #include "host/ui/UIObject.h"
 #include "host/ui/UIRelations.h"
 #include "host/ui/UIRoot.h"
+#include "host/JsonRead.h"
 
 namespace Host {
 
@@ -206,7 +207,7 @@ void ParseBindings(const nlohmann::json& v, UIObject& obj) {
         UIPageBinding binding;
         binding.controller = b.value("controller", "");
         for (const auto& p : b.value("pages", nlohmann::json::array()))
-            if (p.is_number_integer()) binding.pages.insert(p.get<int>());
+            if (int page = 0; p.is_number_integer() && JsonRead::ToInteger(p, page)) binding.pages.insert(page);
         obj.AddPageBinding(std::move(binding));
     };
     if (v.is_array())

@@ -15,6 +15,7 @@
 #include "host/ui/UIRelations.h"
 #include "host/ui/UIRoot.h"
 #include "host/ui/UIToolkitSettings.h"
+#include "host/JsonRead.h"
 
 namespace Host {
 
@@ -28,10 +29,7 @@ std::vector<std::unique_ptr<UIPackage>>& Registry() {
 constexpr int MAX_DEPTH = 32;
 
 bool ParseColor(const nlohmann::json& v, std::uint32_t& out) {
-    if (v.is_number_unsigned()) {
-        out = v.get<std::uint32_t>();
-        return true;
-    }
+    if (v.is_number_unsigned()) return JsonRead::ToInteger(v, out);
     if (!v.is_string()) return false;
     std::string s = v.get<std::string>();
     if (s.empty() || s[0] != '#' || (s.size() != 7 && s.size() != 9)) return false;
@@ -183,7 +181,7 @@ UIPackage* UIPackage::AddPackage(const nlohmann::json& description, const std::s
 namespace {
 std::optional<nlohmann::json> ParseText(const std::string& text, const std::string& source) {
     try {
-        return nlohmann::json::parse(text);
+        return Host::JsonRead::Parse(text);
     } catch (const std::exception& e) {
         Debug::LogErrorFormat("UI package '{0}': the description is not valid JSON: {1}", source, e.what());
         return std::nullopt;

@@ -77,7 +77,7 @@ void PushHelpers(lua_State* L) {
     if (lua_istable(L, -1)) return;
     lua_pop(L, 1);
     luaL_checkstack(L, 4, "64-bit integer helpers");
-    if (luaL_loadbuffer(L, HELPER_SOURCE, std::strlen(HELPER_SOURCE), "=LuaInt64") != 0) lua_error(L);
+    if (luaL_loadbufferx(L, HELPER_SOURCE, std::strlen(HELPER_SOURCE), "=LuaInt64", "t") != 0) lua_error(L);
     PushFfi(L);
     lua_call(L, 1, 1);
     lua_pushlightuserdata(L, const_cast<char*>(&REGISTRY_KEY));

@@ -36,16 +36,6 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-std::int64_t ParseLength(std::string_view text) {
-    text = Trim(text);
-    if (text.empty() || text.size() > 18) return -1;
-    std::int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
 
 struct Transfer {
     TransferId id = 0;
@@ -81,7 +71,7 @@ struct Transfer {
     void DeliverHead() {
         if (headDelivered) return;
         headDelivered = true;
-        head.contentLength = ParseLength(FindHeader(head.headers, "Content-Length"));
+        head.contentLength = ParseContentLength(FindHeader(head.headers, "Content-Length"));
         if (head.statusCode == 0) {
             long code = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
@@ -147,32 +137,15 @@ size_t OnHeaderLine(char* buffer, size_t size, size_t count, void* user) {
     const size_t n = size * count;
     std::string_view line(buffer, n);
     t->Arrived(n);
-    if (line.substr(0, 5) == "HTTP/") {
-        // A new response: an interim 1xx, a redirect being followed, or the final one.
-        t->head = TransferHead{};
-        t->head.statusLine = std::string(Trim(line));
-        std::string_view rest = line.substr(line.find(' ') == std::string_view::npos ? line.size() : line.find(' ') + 1);
-        int code = 0;
-        for (std::size_t i = 0; i < rest.size() && i < 3 && rest[i] >= '0' && rest[i] <= '9'; ++i)
-            code = code * 10 + (rest[i] - '0');
-        t->head.statusCode = code;
-        return n;
+    if (!ReadHeaderLine(t->head, line)) return n;
+    // The blank line that ends a response's head.
+    if (t->head.statusCode >= 200 && !IsFollowedRedirect(t->head)) t->headComplete = true;
+    if (IsFollowedRedirect(t->head) && NetworkPolicy::LoopbackOnly()) {
+        char* current = nullptr;
+        curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &current);
+        t->policyRefusal = PolicyRefusal(current, FindHeader(t->head.headers, "Location"));
+        if (!t->policyRefusal.empty()) return 0;  // libcurl stops the transfer
     }
-    std::string_view trimmed = Trim(line);
-    if (trimmed.empty()) {
-        if (t->head.statusCode >= 200 && !IsFollowedRedirect(t->head)) t->headComplete = true;
-        if (IsFollowedRedirect(t->head) && NetworkPolicy::LoopbackOnly()) {
-            char* current = nullptr;
-            curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &current);
-            t->policyRefusal = PolicyRefusal(current, FindHeader(t->head.headers, "Location"));
-            if (!t->policyRefusal.empty()) return 0;  // libcurl stops the transfer
-        }
-        return n;
-    }
-    auto colon = trimmed.find(':');
-    if (colon == std::string_view::npos) return n;
-    t->head.headers.emplace_back(std::string(Trim(trimmed.substr(0, colon))),
-                                 std::string(Trim(trimmed.substr(colon + 1))));
     return n;
 }
 
@@ -449,6 +422,38 @@ private:
 };
 
 } // namespace
+
+std::int64_t ParseContentLength(std::string_view text) {
+    text = Trim(text);
+    if (text.empty() || text.size() > 18) return -1;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool ReadHeaderLine(TransferHead& head, std::string_view line) {
+    if (line.substr(0, 5) == "HTTP/") {
+        // A new response: an interim 1xx, a redirect being followed, or the final one.
+        head = TransferHead{};
+        head.statusLine = std::string(Trim(line));
+        std::string_view rest = line.substr(line.find(' ') == std::string_view::npos ? line.size() : line.find(' ') + 1);
+        int code = 0;
+        for (std::size_t i = 0; i < rest.size() && i < 3 && rest[i] >= '0' && rest[i] <= '9'; ++i)
+            code = code * 10 + (rest[i] - '0');
+        head.statusCode = code;
+        return false;
+    }
+    std::string_view trimmed = Trim(line);
+    if (trimmed.empty()) return true;
+    auto colon = trimmed.find(':');
+    if (colon == std::string_view::npos) return false;
+    head.headers.emplace_back(std::string(Trim(trimmed.substr(0, colon))), std::string(Trim(trimmed.substr(colon + 1))));
+    return false;
+}
+
 
 TransferId StartHttpTransfer(TransferRequest request, std::shared_ptr<TransferListener> listener) {
     return CurlWorker::Get().Start(std::move(request), std::move(listener));

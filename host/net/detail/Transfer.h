@@ -53,6 +53,14 @@ struct TransferHead {
     std::int64_t contentLength = -1;  // the Content-Length header as announced; -1 without one
 };
 
+/// A Content-Length value: the number of up to 18 decimal digits (blanks
+/// around it allowed), or -1 for anything else.
+std::int64_t ParseContentLength(std::string_view text);
+/// One header line of a response, as it arrives, into `head`: a status line
+/// ("HTTP/...") starts a new head, "Name: value" adds a header (both sides
+/// trimmed), anything else is ignored. True for the blank line that ends a head.
+bool ReadHeaderLine(TransferHead& head, std::string_view line);
+
 enum class TransferError {
     None,       // the body was received completely (whatever the status)
     Connection, // no connection, broken transfer, a refused protocol, a missing file

@@ -165,6 +165,35 @@ TEST_F(SequenceFrameController, TheAttachedObjectIsShownWithItsClipAndDestroyedA
     EXPECT_FALSE(IsLoaded("troop/glow")) << "the attached object's loader was given back";
 }
 
+TEST(SequenceFrameClipTable, NumbersOutOfAnIntegerFieldsRangeAreTheReadersError) {
+    struct Row {
+        const char* unit;
+        const char* error;
+    };
+    const Row rows[] = {
+        {R"({"scaleX": 1e10})", "units[1].scaleX: 10000000000.0 is not a whole number that the field holds"},
+        {R"({"scaleX": -1e10})", "units[1].scaleX: -10000000000.0 is not a whole number that the field holds"},
+        {R"({"speed": 4294967296})", "units[1].speed: 4294967296 is not a whole number"},
+        {R"({"filpY": 18446744073709551615})", "units[1].filpY: 18446744073709551615 is not a whole number"},
+        {R"({"vertical": -2147483649})", "units[1].vertical: -2147483649 is not a whole number"},
+    };
+    for (const Row& row : rows) {
+        const nlohmann::json table = {{"units", {nlohmann::json::object(), nlohmann::json::parse(row.unit)}}};
+        try {
+            (void)SequenceFrameUVClip::FromJson(table);
+            ADD_FAILURE() << row.unit << " was read";
+        } catch (const SequenceFrameUVClipError& e) {
+            EXPECT_NE(std::string(e.what()).find(row.error), std::string::npos) << e.what();
+        }
+    }
+    // The edges of the range still read.
+    const nlohmann::json edges = {{"units", {{{"scaleX", 2147483647}, {"scaleY", -2147483648}, {"speed", 2.0}}}}};
+    const SequenceFrameUVClip clip = SequenceFrameUVClip::FromJson(edges);
+    EXPECT_EQ(clip.units.at(0).scaleX, 2147483647);
+    EXPECT_EQ(clip.units.at(0).scaleY, -2147483648);
+    EXPECT_EQ(clip.units.at(0).speed, 2);
+}
+
 TEST(SequenceFrameClipTable, FieldsAreReadByNameAndMissingOnesKeepTheirDefaults) {
     const nlohmann::json table = {
         {"clipName", "attack"},

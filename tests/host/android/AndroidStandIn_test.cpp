@@ -103,6 +103,7 @@ TEST_F(AndroidStandInTest, BadConfigurationIsLoggedAndChangesNothing) {
         {R"([1, 2])", "not a JSON object"},
         {R"({"versionCode": 5, "colour": "red"})", "unknown key \"colour\""},
         {R"({"versionCode": "five"})", "type must be number"},
+        {R"({"versionCode": 1e10})", "\"versionCode\" is not a whole number in range"},
         {R"({"packageName": ""})", "\"packageName\" is empty"},
         {R"({"downloads": [{"delivery": "later"}]})", "unknown delivery \"later\""},
         {R"({"downloads": [{"steps": ["onFinish"]}]})", "unknown listener method \"onFinish\""},

@@ -178,7 +178,7 @@ TEST(JsonDecode, MalformedDescriptionsFailWithAReason) {
         const char* error;
     };
     for (const Row& row : {
-             Row{"deep nesting", AssetKind::ObjectTemplate, deep, "nested deeper than 256"},
+             Row{"deep nesting", AssetKind::ObjectTemplate, deep, "nested deeper than 128"},
              Row{"not json", AssetKind::Material, "{", "invalid JSON"},
              Row{"template without name", AssetKind::ObjectTemplate, "{}", "needs a string \"name\""},
              Row{"component without type", AssetKind::ObjectTemplate, R"({"name":"a","components":[{}]})",

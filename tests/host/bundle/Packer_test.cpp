@@ -394,6 +394,17 @@ TEST_F(Packer, ScriptsThatPackToTheSameAssetAreRefused) {
     EXPECT_TRUE(WrittenFiles().empty());
 }
 
+TEST_F(Packer, PrecompiledScriptsAreRefused) {
+    BundleTest::WriteFile(src / "s/main.lua", "return 1");
+    BundleTest::WriteFile(src / "s/ui/compiled.lua", std::string("\x1bLJ\x02\x0a", 5));
+    LogCapture log;
+    auto r = Pack({{"scripts", "s"}});
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(log.SingleError().find("compiled.lua is precompiled bytecode; only script text can be packed"),
+              std::string::npos);
+    EXPECT_TRUE(WrittenFiles().empty());
+}
+
 TEST_F(Packer, SampleContentPacksTheChain) {
     auto r = BundlePacker::Build(std::string(TAVIK_SOURCE_DIR) + "/content/bundles/build.json", out.string());
     ASSERT_TRUE(r.ok()) << LogCapture::Joined(r.errors);

@@ -316,4 +316,40 @@ TEST(LuaFileLoaderTest, BundleModeReadsRegisteredBundlesAndUnloadsTheAsset) {
     top->Unload(true);
 }
 
+// Precompiled chunks are refused wherever a script source is loaded: from a
+// bundle (require and DoFile), and through the base library's loaders. None
+// of them runs.
+TEST_F(LuaStateTest, ScriptsLoadAsTextOnly) {
+    const std::string bytecode = state.Eval<std::string>("return string.dump(function() ran = true end)");
+    ASSERT_FALSE(bytecode.empty());
+    ASSERT_EQ(bytecode[0], '\x1b');
+    auto bundle = Host::AssetBundle::LoadFromMemory(Host::BundleFormat::Write(
+        "lua/lua", {},
+        {Host::BundleFormat::InputAsset{"evil.lua.bytes", Host::AssetKind::Bytes,
+                                        std::vector<std::uint8_t>(bytecode.begin(), bytecode.end())}}));
+    ASSERT_TRUE(bundle);
+    loader.beZip = true;
+    loader.AddSearchBundle("lua", bundle);
+
+    try {
+        state.Require("evil");
+        ADD_FAILURE() << "require took bytecode";
+    } catch (const LuaException& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("error loading module 'evil'"), std::string::npos) << what;
+        EXPECT_NE(what.find("wrong mode"), std::string::npos) << what;
+    }
+    EXPECT_THROW(state.DoFile("evil"), LuaException);
+    state.SetGlobal("code", bytecode);
+    EXPECT_EQ(state.Eval<std::string>("local f, err = loadstring(code) return tostring(f) .. ' ' .. err"),
+              "nil attempt to load chunk with wrong mode");
+    EXPECT_EQ(state.Eval<std::string>("local f, err = load(code, 'x', 'b') return tostring(f) .. ' ' .. err"),
+              "nil attempt to load chunk with wrong mode");
+    EXPECT_FALSE(state.Eval<bool>("return pcall(dofile, 'nowhere')"));
+    EXPECT_EQ(state.Eval<std::string>("return tostring(ran)"), "nil");
+    // Text still loads through every path.
+    EXPECT_EQ(state.Eval<int>("return loadstring('return 1 + 1')() + load('return 3', 'x', 'b')()"), 5);
+    bundle->Unload(true);
+}
+
 } // namespace

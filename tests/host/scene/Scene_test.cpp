@@ -171,6 +171,38 @@ TEST_F(SceneLoadTest, BadDescriptionsAreLoggedAndLeaveTheCurrentSceneAlone) {
     }
 }
 
+// `generations` objects, each the only child of the one before.
+std::string NestedScene(std::size_t generations) {
+    std::string text = R"({"objects": [)";
+    for (std::size_t i = 0; i < generations; ++i) text += R"({"name": "n", "children": [)";
+    for (std::size_t i = 0; i < generations; ++i) text += "]}";
+    return text + "]}";
+}
+
+TEST_F(SceneLoadTest, DeepNestingEndsInTheReadersErrorWithoutACrash) {
+    SceneManager::LoadScene(0);
+    for (std::size_t generations : {std::size_t{100'000}, std::size_t{64}}) {
+        SceneTest::LogCapture log;
+        Scene s = SceneManager::LoadSceneFromText(NestedScene(generations));
+        EXPECT_FALSE(s.IsValid()) << generations;
+        EXPECT_EQ(log.Count(LogType::Error, {"could not be loaded", "not valid JSON: nested deeper than 128 levels"}), 1)
+            << generations;
+        // The error names no place, so its text does not grow with the input.
+        for (const auto& line : log.Of(LogType::Error)) EXPECT_LT(line.size(), 300u);
+        EXPECT_EQ(SceneManager::GetActiveScene().name(), "Alpha");
+    }
+    // Within the limit the whole chain is built.
+    Scene s = SceneManager::LoadSceneFromText(NestedScene(63));
+    ASSERT_TRUE(s.IsValid());
+    Transform* t = GameObject::Find("n")->transform();
+    int depth = 1;
+    while (t->childCount() > 0) {
+        t = t->GetChild(0);
+        ++depth;
+    }
+    EXPECT_EQ(depth, 63);
+}
+
 TEST_F(SceneLoadTest, UnknownComponentTypeIsLoggedAndLeftOut) {
     SceneTest::LogCapture log;
     Scene s = SceneManager::LoadSceneFromText(

@@ -6,6 +6,7 @@
 #include "host/Log.h"
 #include "host/Resources.h"
 #include "host/bundle/Assets.h"
+#include "host/JsonRead.h"
 
 namespace VornEngine::Core {
 
@@ -40,7 +41,7 @@ std::string Config::ReadEditorText(const std::string& name) {
 
 nlohmann::json Config::ParseJson(const std::string& content, const std::string& name) {
     try {
-        return nlohmann::json::parse(content);
+        return Host::JsonRead::Parse(content);
     } catch (const nlohmann::json::exception& e) {
         throw ConfigParseError(name + ": " + e.what());
     }

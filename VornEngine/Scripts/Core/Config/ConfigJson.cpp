@@ -1,5 +1,7 @@
 #include "Core/Config/ConfigJson.h"
 
+#include "host/JsonRead.h"
+
 #include <limits>
 
 namespace VornEngine::Core::ConfigJson {
@@ -36,19 +38,12 @@ void ReadValue(const Json& value, bool& out, const std::string& where) {
 namespace {
 
 std::int64_t ReadInteger(const Json& value, std::int64_t min, std::int64_t max, const std::string& where) {
-    if (value.is_number_unsigned()) {
-        auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(max))
-            Fail(where, "integer " + value.dump() + " is out of range");
-        return static_cast<std::int64_t>(number);
-    }
-    if (value.is_number_integer()) {
-        auto number = value.get<std::int64_t>();
-        if (number < min || number > max)
-            Fail(where, "integer " + value.dump() + " is out of range");
-        return number;
-    }
-    Fail(where, "expected an integer, found " + KindName(value));
+    if (!value.is_number_integer())
+        Fail(where, "expected an integer, found " + KindName(value));
+    std::int64_t number = 0;
+    if (!Host::JsonRead::ToInteger(value, number) || number < min || number > max)
+        Fail(where, "integer " + value.dump() + " is out of range");
+    return number;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Core/Download/DownloadHandlerPro.h"
+#include "Core/Download/ContentRange.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,13 +31,16 @@ std::optional<std::int64_t> ParseNumber(std::string_view text) {
     return value;
 }
 
-struct ContentRange {
-    std::int64_t start = -1;  // -1 for "bytes */N"
-    std::int64_t end = -1;
-    std::int64_t total = -1;  // -1 for ".../*"
-};
 
-/// "bytes 500-1499/1500", "bytes 0-9/*" or "bytes */1500".
+std::string TempPathOf(const std::string& savePath, const std::string& fileName) {
+    const std::string normal = FilePathUtils::ReplaceSeparator(savePath, "/");
+    const std::string directory = std::filesystem::path(normal).parent_path().string();
+    if (directory.empty()) return fileName + ".download";
+    return FilePathUtils::ReplaceSeparator(directory + "/" + fileName + ".download", "/");
+}
+
+} // namespace
+
 std::optional<ContentRange> ParseContentRange(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     if (text.substr(0, 6) != "bytes ") return std::nullopt;
@@ -59,15 +63,6 @@ std::optional<ContentRange> ParseContentRange(std::string_view text) {
     range.end = *b;
     return range;
 }
-
-std::string TempPathOf(const std::string& savePath, const std::string& fileName) {
-    const std::string normal = FilePathUtils::ReplaceSeparator(savePath, "/");
-    const std::string directory = std::filesystem::path(normal).parent_path().string();
-    if (directory.empty()) return fileName + ".download";
-    return FilePathUtils::ReplaceSeparator(directory + "/" + fileName + ".download", "/");
-}
-
-} // namespace
 
 DownloadHandlerPro::DownloadHandlerPro(const std::string& url, const std::string& savePath)
     : m_url(url), m_savePath(savePath) {

@@ -9,6 +9,7 @@
 #include "Core/Utils/OutsideName.h"
 #include "host/Files.h"
 #include "host/Log.h"
+#include "host/JsonRead.h"
 
 namespace VornEngine::Core {
 
@@ -147,7 +148,7 @@ bool HotfixStage::Recover(std::string* error) const {
         std::string step = "commit";
         std::vector<std::string> packages;
         try {
-            const nlohmann::json journal = nlohmann::json::parse(Host::Files::ReadAllText(m_journal).value_or("{}"));
+            const nlohmann::json journal = Host::JsonRead::Parse(Host::Files::ReadAllText(m_journal).value_or("{}"));
             step = journal.value("step", step);
             packages = journal.value("packages", packages);
         } catch (const std::exception& e) {

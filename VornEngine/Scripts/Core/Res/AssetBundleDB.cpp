@@ -6,6 +6,7 @@
 #include "Core/Utils/FilePathUtils.h"
 #include "Core/Utils/PlatformUtils.h"
 #include "host/Log.h"
+#include "host/JsonRead.h"
 
 namespace VornEngine::Core {
 
@@ -57,7 +58,7 @@ void AssetBundleDB::Initialize() {
 bool AssetBundleDB::ParseMapping(const std::string& text, std::unordered_map<std::string, AssetBundleMappingData>& out,
                                  std::string& error, std::vector<std::string>* skipped) {
     out.clear();
-    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json document = Host::JsonRead::Parse(text, false);
     if (document.is_discarded()) {
         error = "malformed JSON";
         return false;

@@ -11,6 +11,7 @@
 #include "Core/Utils/PlatformUtils.h"
 #include "host/Log.h"
 #include "host/bundle/AssetBundle.h"
+#include "host/JsonRead.h"
 
 namespace VornEngine::Core {
 
@@ -47,7 +48,7 @@ private:
         const std::string text = FilePathUtils::FileReadAllText(path, ok);
         if (!ok) return;
         try {
-            const auto document = nlohmann::json::parse(text);
+            const auto document = Host::JsonRead::Parse(text);
             if (!document.is_object()) throw std::runtime_error("the mapping is not a JSON object");
             for (auto it = document.begin(); it != document.end(); ++it) {
                 const auto& value = it.value();

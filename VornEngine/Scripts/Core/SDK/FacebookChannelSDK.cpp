@@ -4,6 +4,7 @@
 
 #include "host/Log.h"
 #include "host/platform/PlatformServices.h"
+#include "host/JsonRead.h"
 
 namespace VornEngine::Core {
 
@@ -87,7 +88,7 @@ void FacebookChannelSDK::OnLoginSucceedRequestUserInfoResult(const Host::Faceboo
         OnLoginError(result.error);
         return;
     }
-    nlohmann::json profile = nlohmann::json::parse(result.rawResult, nullptr, false);
+    nlohmann::json profile = Host::JsonRead::Parse(result.rawResult, false);
     if (!profile.is_object()) {
         // The reply's text is not written: it would carry the player's e-mail.
         Host::Debug::LogError("[FacebookChannelSDK] the profile reply is not a JSON object");

@@ -1,5 +1,7 @@
 #include "Core/SequenceFrame/SequenceFrameUVClip.h"
 
+#include "host/JsonRead.h"
+
 namespace VornEngine::Core {
 namespace {
 
@@ -26,6 +28,10 @@ void Read(const nlohmann::json& j, const char* key, T& out) {
         if (v.is_string()) out = v.get<std::string>();
     } else if constexpr (std::is_same_v<T, bool>) {
         if (v.is_boolean()) out = v.get<bool>();
+    } else if constexpr (std::is_integral_v<T>) {
+        if (v.is_number() && !Host::JsonRead::ToInteger(v, out))
+            throw SequenceFrameUVClipError(std::string(key) + ": " + v.dump() +
+                                           " is not a whole number that the field holds");
     } else {
         if (v.is_number()) out = v.get<T>();
     }
@@ -67,8 +73,16 @@ SequenceFrameUVClip SequenceFrameUVClip::FromJson(const nlohmann::json& j) {
         Read(a, "delay", c.audio.delay);
         Read(a, "fadeTime", c.audio.fadeTime);
     }
-    if (j.is_object() && j.contains("units") && j["units"].is_array())
-        for (const nlohmann::json& u : j["units"]) c.units.push_back(SequenceFrameUVClipUnit::FromJson(u));
+    if (j.is_object() && j.contains("units") && j["units"].is_array()) {
+        const nlohmann::json& units = j["units"];
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            try {
+                c.units.push_back(SequenceFrameUVClipUnit::FromJson(units[i]));
+            } catch (const SequenceFrameUVClipError& e) {
+                throw SequenceFrameUVClipError("units[" + std::to_string(i) + "]." + e.what());
+            }
+        }
+    }
     return c;
 }
 

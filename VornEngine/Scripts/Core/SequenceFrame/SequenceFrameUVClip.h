@@ -2,6 +2,7 @@
 // The clip tables of sprite-sheet animations. They are authoring data stored
 // on the troop templates by field name, so the field names are the format
 // (misspellings such as "filpX" included).
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,12 @@
 #include "Core/Audio/AudioSystem.h"
 
 namespace VornEngine::Core {
+
+/// A clip table that cannot be read: the text names the field, for example
+/// "units[0].scaleX: 1e10 is not a whole number that the field holds".
+struct SequenceFrameUVClipError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 /// A local placement: position and Euler angles in degrees.
 struct SequenceFrameUVSpace {

@@ -160,7 +160,18 @@ void SequenceFrameUVController::ReadFields(const Host::SceneFields& fields) {
     const nlohmann::json& raw = fields.Raw();
     if (raw.contains("clips") && raw["clips"].is_array()) {
         clips.clear();
-        for (const nlohmann::json& c : raw["clips"]) clips.push_back(SequenceFrameUVClip::FromJson(c));
+        const nlohmann::json& list = raw["clips"];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            try {
+                clips.push_back(SequenceFrameUVClip::FromJson(list[i]));
+            } catch (const SequenceFrameUVClipError& e) {
+                // A bad table plays nothing rather than something half read.
+                clips.clear();
+                Host::Debug::LogError(fields.context() + ": clips[" + std::to_string(i) + "]." + e.what() +
+                                      "; the clips are left out");
+                return;
+            }
+        }
     }
 }
 

@@ -226,6 +226,12 @@ void CreateParentOf(const std::string& path) {
 
 } // namespace
 
+std::string FilePathUtils::DecodeFileText(std::string bytes) { return DecodeText(std::move(bytes)); }
+
+std::string FilePathUtils::EncodeFileText(std::string_view text, TextEncoding encoding) {
+    return EncodeText(text, encoding);
+}
+
 std::string FilePathUtils::CombineList(std::initializer_list<std::string_view> parts) {
     std::string result;
     for (std::string_view part : parts) {

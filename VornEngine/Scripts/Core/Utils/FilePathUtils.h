@@ -65,6 +65,12 @@ public:
     /// cleaning its target). `clean` cleans `dest` first.
     static void DirectoryCopy(const std::string& source, const std::string& dest, bool clean);
 
+    /// The text of a file's bytes as FileReadAllText gives it: a UTF-8
+    /// byte-order mark dropped, UTF-16/32 with a mark decoded to UTF-8
+    /// (malformed units as U+FFFD), anything else as it is.
+    static std::string DecodeFileText(std::string bytes);
+    /// The bytes FileWriteAllText writes for `text` in `encoding`.
+    static std::string EncodeFileText(std::string_view text, TextEncoding encoding);
     /// The whole text of the file: UTF-8, or UTF-16/32 when a byte-order mark
     /// says so (converted to UTF-8; a UTF-8 mark is dropped). A missing file
     /// gives "" and false without a log; a read error is logged

@@ -39,6 +39,8 @@ std::vector<std::string> SplitAtLineFeeds(const std::string& text) {
 
 } // namespace
 
+std::vector<std::string> i18n::ModelTexts(const std::string& text) { return SplitAtLineFeeds(text); }
+
 std::string i18n::BundleNameOf(LanguageId language) {
     std::string name = ToString(language);
     std::transform(name.begin(), name.end(), name.begin(),
@@ -109,7 +111,7 @@ void i18n::BuildModel(std::int32_t model) {
         bool succeed = false;
         text = FilePathUtils::FileReadAllText(path, succeed);  // missing or unreadable: the empty text
     }
-    modelDictonary.emplace(model, SplitAtLineFeeds(text));
+    modelDictonary.emplace(model, ModelTexts(text));
 }
 
 std::string i18n::Get(std::int32_t model, std::int32_t key) {

@@ -64,6 +64,9 @@ public:
     static std::string BundleNameOf(LanguageId language);
     /// True while the model's texts are loaded.
     static bool IsModelLoaded(std::int32_t model) { return modelDictonary.count(model) != 0; }
+    /// A language text file ("<model>.txt") as the texts of its keys: key i
+    /// is line i, cut at every line feed and kept as it is otherwise.
+    static std::vector<std::string> ModelTexts(const std::string& text);
 
 private:
     static void BuildModel(std::int32_t model);

@@ -1,11 +1,13 @@
 // pb.load: which descriptor sets are taken, which are refused, and that a
 // refused set leaves nothing behind.
 #include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/unknown_field_set.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Core/Lua/pb/LuaPb.h"
+#include "Core/Lua/pb/LuaPbDetail.h"
 #include "core/support/LuaPbTestSupport.h"
 #include "protocol/Messages.h"
 #include "support/TempDir.h"
@@ -147,6 +149,53 @@ TEST(LuaPbLoad, FilesOfASetMayComeInAnyOrder) {
 TEST(LuaPbLoad, ArgumentMustBeAString) {
     State state;
     EXPECT_NE(state.Error("pb.load({})").find("string expected"), std::string::npos);
+}
+
+// File i imports file i+1; the last imports nothing.
+std::string Chain(std::size_t length, bool publicImports = false) {
+    gp::FileDescriptorSet set;
+    for (std::size_t i = 0; i < length; ++i) {
+        gp::FileDescriptorProto* file = set.add_file();
+        file->set_name("chain" + std::to_string(i) + ".proto");
+        file->set_package("chain");
+        file->add_message_type()->set_name("M" + std::to_string(i));
+        if (i + 1 < length) {
+            file->add_dependency("chain" + std::to_string(i + 1) + ".proto");
+            if (publicImports) file->add_public_dependency(0);
+        }
+    }
+    return set.SerializeAsString();
+}
+
+TEST(LuaPbLoad, AnImportChainDeeperThanTheLimitIsRefusedWithoutACrash) {
+    for (std::size_t length : {std::size_t{100'000}, LuaPb::detail::MAX_IMPORT_DEPTH + 1}) {
+        State state;
+        const std::string error = Load(state, Chain(length, true));
+        EXPECT_NE(error.find("pb.load: the import chain from 'chain0.proto' is deeper than 100 files"), std::string::npos)
+            << length << ": " << error;
+        EXPECT_FALSE(Known(state, "chain.M" + std::to_string(length - 1)));
+    }
+    // A chain at the limit loads, public imports and all.
+    State state;
+    EXPECT_EQ(Load(state, Chain(LuaPb::detail::MAX_IMPORT_DEPTH, true)), "");
+    EXPECT_TRUE(Known(state, "chain.M0"));
+}
+
+// A field type outside the enumeration reaches the set as an unknown field:
+// the file would build with a default type, and the same set would be
+// refused when loaded again. It is refused at once.
+TEST(LuaPbLoad, FilesWithUnknownSchemaFieldsAreRefused) {
+    gp::FileDescriptorProto file = File("Unknown.proto", "u", "U");
+    gp::FieldDescriptorProto* field = file.mutable_message_type(0)->mutable_field(0);
+    field->clear_type();
+    field->GetReflection()->MutableUnknownFields(field)->AddVarint(gp::FieldDescriptorProto::kTypeFieldNumber, 37);
+    State state;
+    const std::string error = Load(state, Set({file}));
+    EXPECT_NE(error.find("pb.load: file 'Unknown.proto' holds fields or values that are not part of a schema file"),
+              std::string::npos)
+        << error;
+    EXPECT_FALSE(Known(state, "u.U"));
+    EXPECT_EQ(LuaPb::Pool(state.L())->FindFileByName("Unknown.proto"), nullptr);
 }
 
 } // namespace

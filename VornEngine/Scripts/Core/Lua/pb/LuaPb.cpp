@@ -356,6 +356,17 @@ bool LoadSet(Context& context, const char* data, std::size_t size, std::string& 
             error = "a file of the set has no name";
             return false;
         }
+        // Fields or values this reader does not know (an unknown field type,
+        // say) would be dropped or read as defaults, so the file would build
+        // as something other than what it describes.
+        {
+            gp::FileDescriptorProto known = file;
+            known.DiscardUnknownFields();
+            if (known.SerializeAsString() != file.SerializeAsString()) {
+                error = "file '" + file.name() + "' holds fields or values that are not part of a schema file";
+                return false;
+            }
+        }
         if (const gp::FileDescriptor* known = context.pool.FindFileByName(file.name())) {
             if (!SameFile(*known, file)) {
                 error = "file '" + file.name() + "' is already known with a different content";
@@ -375,32 +386,52 @@ bool LoadSet(Context& context, const char* data, std::size_t size, std::string& 
     }
     if (fresh.empty()) return true;
 
-    // Imports first; an import must be in the set or known already.
+    // Imports first; an import must be in the set or known already. The walk
+    // keeps its own stack, so a long chain of files costs memory in
+    // proportion to the set, and a chain deeper than MAX_IMPORT_DEPTH is
+    // refused (the descriptor builder follows public imports recursively).
     std::vector<const gp::FileDescriptorProto*> build;
     std::set<std::string> done;
     std::set<std::string> visiting;
-    std::function<bool(const std::string&)> visit = [&](const std::string& name) {
-        if (done.count(name)) return true;
-        if (!visiting.insert(name).second) {
-            error = "the files of the set import each other in a cycle (at '" + name + "')";
-            return false;
-        }
-        const gp::FileDescriptorProto& file = *fresh.at(name);
-        for (const std::string& dependency : file.dependency()) {
-            if (fresh.count(dependency)) {
-                if (!visit(dependency)) return false;
-            } else if (!context.pool.FindFileByName(dependency)) {
-                error = "file '" + name + "' imports '" + dependency + "', which is neither in the set nor known";
-                return false;
-            }
-        }
-        visiting.erase(name);
-        done.insert(name);
-        build.push_back(&file);
-        return true;
+    struct Step {
+        const std::string* name;
+        const gp::FileDescriptorProto* file;
+        int next; // the next dependency to look at
     };
-    for (const std::string& name : order)
-        if (!visit(name)) return false;
+    std::vector<Step> stack;
+    for (const std::string& root : order) {
+        if (done.count(root)) continue;
+        visiting.insert(root);
+        stack.push_back({&root, fresh.at(root), 0});
+        while (!stack.empty()) {
+            Step& top = stack.back();
+            if (top.next < top.file->dependency_size()) {
+                const std::string& dependency = top.file->dependency(top.next++);
+                if (fresh.count(dependency)) {
+                    if (done.count(dependency)) continue;
+                    if (!visiting.insert(dependency).second) {
+                        error = "the files of the set import each other in a cycle (at '" + dependency + "')";
+                        return false;
+                    }
+                    if (stack.size() >= detail::MAX_IMPORT_DEPTH) {
+                        error = "the import chain from '" + root + "' is deeper than " +
+                                std::to_string(detail::MAX_IMPORT_DEPTH) + " files";
+                        return false;
+                    }
+                    stack.push_back({&dependency, fresh.at(dependency), 0});
+                } else if (!context.pool.FindFileByName(dependency)) {
+                    error = "file '" + *top.name + "' imports '" + dependency +
+                            "', which is neither in the set nor known";
+                    return false;
+                }
+                continue;
+            }
+            visiting.erase(*top.name);
+            done.insert(*top.name);
+            build.push_back(top.file);
+            stack.pop_back();
+        }
+    }
 
     for (const gp::FileDescriptorProto* file : build) {
         for (const std::string& symbol : FileSymbols(*file)) {

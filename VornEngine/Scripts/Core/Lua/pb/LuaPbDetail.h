@@ -13,6 +13,8 @@ namespace VornEngine::Core::LuaPb::detail {
 /// (its default recursion limit); encode refuses anything deeper, so that
 /// what it writes can always be read back.
 inline constexpr int RECURSION_LIMIT = 100;
+// pb.load refuses a set whose import chain is longer than this many files.
+inline constexpr std::size_t MAX_IMPORT_DEPTH = 100;
 
 /// A bad value or bad bytes. The text reads "<type>[.<field path>]: <reason>",
 /// for example "TavikGame.PB.S2C_GetMapAreaInfo.cellInfo[2].cellId: integer
