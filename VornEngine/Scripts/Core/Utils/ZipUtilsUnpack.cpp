@@ -122,6 +122,21 @@ long ZCALLBACK MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
 
 int ZCALLBACK MemoryError(voidpf, voidpf) { return 0; }
 
+/// Opens the archive held in `bytes` through `memory`, which must outlive the handle.
+unzFile OpenMemoryArchive(MemoryArchive& memory, std::span<const std::uint8_t> bytes, const char* name) {
+    memory = MemoryArchive{bytes.data(), bytes.size(), 0};
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = OpenOpaque;
+    functions.zread_file = MemoryRead;
+    functions.zwrite_file = WriteNothing;
+    functions.ztell64_file = MemoryTell;
+    functions.zseek64_file = MemorySeek;
+    functions.zclose_file = CloseNothing;
+    functions.zerror_file = MemoryError;
+    functions.opaque = &memory;
+    return unzOpen2_64(name, &functions);
+}
+
 // --- entries -----------------------------------------------------------------
 
 struct RawEntry {
@@ -826,17 +841,7 @@ bool ZipUtils::UnzipFile(const std::string& filePathName, const std::string& out
     if (mapping.data != MAP_FAILED) {
         const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(mapping.data), mapping.size);
         auto openMapped = [bytes](MemoryArchive& memory) -> unzFile {
-            memory = MemoryArchive{bytes.data(), bytes.size(), 0};
-            zlib_filefunc64_def functions{};
-            functions.zopen64_file = OpenOpaque;
-            functions.zread_file = MemoryRead;
-            functions.zwrite_file = WriteNothing;
-            functions.ztell64_file = MemoryTell;
-            functions.zseek64_file = MemorySeek;
-            functions.zclose_file = CloseNothing;
-            functions.zerror_file = MemoryError;
-            functions.opaque = &memory;
-            return unzOpen2_64("mapped", &functions);
+            return OpenMemoryArchive(memory, bytes, "mapped");
         };
         MemoryArchive memory;
         auto open = [&](std::string& reason) -> unzFile {
@@ -863,17 +868,7 @@ bool ZipUtils::UnzipFile(std::span<const std::uint8_t> fileBytes, const std::str
     if (outputPath.empty())
         return Finish(callback, false);
     auto openMemory = [fileBytes](MemoryArchive& memory) -> unzFile {
-        memory = MemoryArchive{fileBytes.data(), fileBytes.size(), 0};
-        zlib_filefunc64_def functions{};
-        functions.zopen64_file = OpenOpaque;
-        functions.zread_file = MemoryRead;
-        functions.zwrite_file = WriteNothing;
-        functions.ztell64_file = MemoryTell;
-        functions.zseek64_file = MemorySeek;
-        functions.zclose_file = CloseNothing;
-        functions.zerror_file = MemoryError;
-        functions.opaque = &memory;
-        return unzOpen2_64("memory", &functions);
+        return OpenMemoryArchive(memory, fileBytes, "memory");
     };
     MemoryArchive memory;
     auto open = [&memory, &openMemory](std::string& reason) -> unzFile {
