@@ -26,6 +26,7 @@ void GameSDK::OnLogout() {}
 void GameSDK::OnLoginSucceed() {}
 
 void GameSDK::OnEnterScene(SceneName sceneName) {
+    if (s_enterSceneHook) s_enterSceneHook(sceneName);
     SDK* sdk = RunningSDK();
     if (!sdk) return;
     if (sceneName == SceneName::InitScene) {

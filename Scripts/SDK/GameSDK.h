@@ -13,6 +13,7 @@
 //                         and the device report, which the account flows add
 // Every call does nothing when the platform services are not there.
 // Main thread.
+#include <functional>
 #include <string>
 
 #include "Scripts/Scene/SceneName.h"
@@ -33,9 +34,13 @@ public:
 
     /// How often Relsease ran (the game root's quit is followed by it).
     static int releaseCount() { return s_releaseCount; }
+    /// Test hook: called first in every OnEnterScene, with the scene (an empty
+    /// function removes it).
+    static void SetEnterSceneHook(std::function<void(SceneName)> hook) { s_enterSceneHook = std::move(hook); }
 
 private:
     inline static int s_releaseCount = 0;
+    inline static std::function<void(SceneName)> s_enterSceneHook;
 };
 
 } // namespace TavikGame

@@ -1,5 +1,7 @@
 #include "host/scene/Scene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -315,8 +317,15 @@ void World::UpdateAsyncLoads() {
     for (auto& op : std::vector(asyncLoads)) {
         if (op->m_framesLeft > 0) {
             op->m_framesLeft -= 1;
-            op->SetProgress(0.9f * static_cast<float>(op->m_framesTotal - op->m_framesLeft) /
-                            static_cast<float>(op->m_framesTotal));
+            const int done = op->m_framesTotal - op->m_framesLeft;
+            if (op->m_script.empty())
+                op->SetProgress(0.9f * static_cast<float>(done) / static_cast<float>(op->m_framesTotal));
+            else
+                op->SetProgress(op->m_script[static_cast<size_t>(done - 1)]);
+            continue;
+        }
+        if (!op->m_script.empty() && op->progress() < 0.9f) {
+            op->SetProgress(0.9f);  // a scripted list that ended below 0.9: loaded now
             continue;
         }
         if (!op->m_allowActivation) continue;
@@ -432,7 +441,9 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex,
     auto op = std::make_shared<SceneLoadOperation>();
     op->m_buildIndex = buildIndex;
     op->m_mode = mode;
-    op->m_framesTotal = op->m_framesLeft = std::max(1, w.asyncLoadFrames);
+    op->m_script = w.asyncLoadProgress;
+    op->m_framesTotal = op->m_framesLeft =
+        op->m_script.empty() ? std::max(1, w.asyncLoadFrames) : static_cast<int>(op->m_script.size());
     if (buildIndex < 0 || buildIndex >= static_cast<int>(w.buildScenes.size())) {
         Debug::LogError("LoadSceneAsync: build index " + std::to_string(buildIndex) +
                         " is out of range (the build list has " + std::to_string(w.buildScenes.size()) + " scenes)");
@@ -445,6 +456,11 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex,
 }
 
 void SceneManager::SetAsyncLoadFrames(int frames) { detail::World::Get().asyncLoadFrames = std::max(1, frames); }
+
+void SceneManager::SetAsyncLoadProgress(std::vector<float> perFrame) {
+    for (float& p : perFrame) p = std::isnan(p) ? 0.0f : std::clamp(p, 0.0f, 0.9f);
+    detail::World::Get().asyncLoadProgress = std::move(perFrame);
+}
 
 Scene SceneManager::GetActiveScene() { return Scene(detail::World::Get().activeScene); }
 

@@ -96,7 +96,8 @@ struct BuildScene {
 };
 
 /// An asynchronous scene load (LoadSceneAsync). Progress moves from 0 to 0.9
-/// over the load frames; with allowSceneActivation false it stays at 0.9; the
+/// over the load frames (or through the values a test scripted with
+/// SetAsyncLoadProgress); with allowSceneActivation false it stays at 0.9; the
 /// scene is activated at the start of the first frame after that (steps 2 to 5
 /// above), then progress is 1 and isDone() true. A failed load ends done with
 /// failed() true.
@@ -118,6 +119,7 @@ private:
     int m_buildIndex = -1;
     int m_framesLeft = 1;
     int m_framesTotal = 1;
+    std::vector<float> m_script;
     LoadSceneMode m_mode = LoadSceneMode::Single;
 };
 
@@ -143,6 +145,11 @@ public:
     /// How many frames an asynchronous load takes to reach 0.9 (default 1; tests
     /// raise it to see progress move).
     static void SetAsyncLoadFrames(int frames);
+    /// Test hook: the progress later asynchronous loads report, one value per
+    /// frame (each clamped into 0..0.9), in place of the even climb of
+    /// SetAsyncLoadFrames. A load whose list ends below 0.9 reports 0.9 on the
+    /// frame after its last value. An empty list goes back to the even climb.
+    static void SetAsyncLoadProgress(std::vector<float> perFrame);
 
     /// The scene new objects go into.
     static Scene GetActiveScene();

@@ -51,6 +51,7 @@ void World::Reset() {
     asyncLoads.clear();
     sceneLoadedCallbacks.clear();
     asyncLoadFrames = 1;
+    asyncLoadProgress.clear();
     fixedSerial = 0;
     endSerial = 0;
 

@@ -100,6 +100,7 @@ public:
     std::vector<BuildScene> buildScenes;
     std::vector<std::shared_ptr<SceneLoadOperation>> asyncLoads;
     int asyncLoadFrames = 1;
+    std::vector<float> asyncLoadProgress;
     std::vector<std::pair<int, SceneManager::SceneLoadedCallback>> sceneLoadedCallbacks;
     int nextCallbackId = 1;
 

@@ -4,6 +4,7 @@
 // the base resources, and the None switch into the loader's engine scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "Scripts/Scene/Scenes.h"
 #include "game/GameRootSupport.h"
 #include "host/Random.h"
+#include "host/Time.h"
 #include "host/render/Camera.h"
 #include "host/scene/GameObject.h"
 #include "host/scene/Transform.h"
@@ -34,8 +36,10 @@ class SceneSwitch : public GameRootFixture {
 protected:
     void TearDown() override {
         Host::Random::SetSource(nullptr);
+        TavikGame::GameSDK::SetEnterSceneHook(nullptr);
         TavikGame::MapDescription::ResetForTests();
         Host::SceneManager::SetAsyncLoadFrames(1);
+        Host::SceneManager::SetAsyncLoadProgress({});
         GameRootFixture::TearDown();
     }
     /// "main:on/off battle:on/off mcam:on/off bcam:on/off"
@@ -200,6 +204,122 @@ TEST_F(SceneSwitch, TheLoaderClimbsWithTheLoadThenStepsToAHundred) {
     EXPECT_EQ(MainGame::LoginScene()->sceneState, SceneState::Active);
     EXPECT_EQ(Host::SceneManager::GetActiveScene().buildIndex(), 3);
     EXPECT_EQ(MainGame::LoaderScene()->sceneState, SceneState::Inactive);
+}
+
+TEST_F(SceneSwitch, TheLoaderFollowsScriptedLoadProgressThenStepsToAHundred) {
+    // The engine loads report 0.1 for 20 frames, 0.35 for 60, then 0.9.
+    std::vector<float> script(20, 0.1f);
+    script.insert(script.end(), 60, 0.35f);
+    script.push_back(0.9f);
+    Host::SceneManager::SetAsyncLoadProgress(script);
+    Host::Random::InitState(11);
+    auto* sceneManager = MainGame::SceneManager();
+    sceneManager->LoadScene(SceneName::LoginScene, LoaderStyle::Normal);
+    struct Shown {
+        int value;
+        int frame;
+    };
+    std::vector<Shown> shown;
+    int loadStart = -1;  // the frame that started the target's engine load
+    for (int frame = 1; frame <= 1000 && !sceneManager->isDone; ++frame) {
+        engine.Step(0.02f);
+        if (loadStart < 0 && MainGame::LoginScene()->sceneState == SceneState::Loading) loadStart = frame;
+        for (int v : LoaderValues(Calls())) shown.push_back({v, frame});
+    }
+    ASSERT_TRUE(sceneManager->isDone);
+    ASSERT_GT(loadStart, 0);
+    // The load's own percent in a frame: the scripted value of that frame of the load.
+    auto percentAt = [&](int frame) {
+        const int k = frame - loadStart;
+        const float p = k < 1 ? 0.0f : k <= static_cast<int>(script.size()) ? script[static_cast<std::size_t>(k - 1)] : 0.9f;
+        return static_cast<int>(p * 100.0f);
+    };
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().value, 1);
+    std::size_t i = 0;
+    for (; i < shown.size() && percentAt(shown[i].frame) < 90; ++i) {
+        SCOPED_TRACE("value " + std::to_string(shown[i].value) + " in frame " + std::to_string(shown[i].frame));
+        EXPECT_LE(shown[i].value, percentAt(shown[i].frame)) << "never past the load's percent";
+        if (i > 0) {
+            EXPECT_EQ(shown[i].value - shown[i - 1].value, 1);
+        }
+    }
+    ASSERT_GT(i, 0u);
+    EXPECT_EQ(shown[i - 1].value, 35) << "the climb catches up with 0.35 and waits there";
+    const auto eleven = std::find_if(shown.begin(), shown.end(), [](const Shown& s) { return s.value == 11; });
+    ASSERT_NE(eleven, shown.end());
+    EXPECT_EQ(percentAt(eleven->frame), 35) << "held at 10 until the load passed 0.1";
+    ASSERT_LT(i + 1, shown.size()) << "more than one random step";
+    for (; i < shown.size(); ++i) {
+        const int step = shown[i].value - shown[i - 1].value;
+        EXPECT_GE(step, 1);
+        EXPECT_LE(step, 9);
+    }
+    EXPECT_EQ(shown.back().value, 100);
+    EXPECT_EQ(MainGame::LoginScene()->sceneState, SceneState::Active);
+    EXPECT_EQ(Host::SceneManager::GetActiveScene().buildIndex(), 3);
+}
+
+TEST_F(SceneSwitch, ANormalSwitchToLoginEntersItAtTheEndOfTheFrameItsSceneIsActivatedIn) {
+    // The engine activates a loaded scene at the start of the first frame after
+    // its activation was allowed; the login task is complete at once, so the
+    // switch ends in that same frame, at its end.
+    Host::Random::SetSource([](int, int hi) { return hi - 1; });
+    auto* sceneManager = MainGame::SceneManager();
+    std::vector<std::string> activations;
+    const int callback = Host::SceneManager::AddSceneLoaded([&](const Host::Scene& scene, Host::LoadSceneMode) {
+        activations.push_back("build " + std::to_string(scene.buildIndex()) + " frame " +
+                              std::to_string(Host::Time::frameCount()) +
+                              (MainGame::LoginScene()->sceneState == SceneState::Loading ? " login loading" : " login ?"));
+    });
+    sceneManager->LoadScene(SceneName::LoginScene, LoaderStyle::Normal);
+    int hundredFrame = -1;
+    int doneFrame = -1;
+    int entered = 0;
+    for (int i = 0; i < 400 && doneFrame < 0; ++i) {
+        engine.Step(0.02f);
+        const std::vector<int> values = LoaderValues(Calls());
+        if (!values.empty() && values.back() == 100) hundredFrame = Host::Time::frameCount();
+        if (MainGame::LoginScene()->sceneState == SceneState::Active) {
+            doneFrame = Host::Time::frameCount();
+            entered = Host::SceneManager::GetActiveScene().buildIndex();
+            EXPECT_TRUE(sceneManager->isDone);
+        } else {
+            EXPECT_FALSE(sceneManager->isDone);
+        }
+    }
+    Host::SceneManager::RemoveSceneLoaded(callback);
+    ASSERT_GT(hundredFrame, 0);
+    ASSERT_GT(doneFrame, 0);
+    ASSERT_EQ(activations.size(), 2u);  // the loader's engine scene, then the login's
+    EXPECT_EQ(activations[1], "build 3 frame " + std::to_string(doneFrame) + " login loading");
+    // 100 is shown at the end of one frame, the activation is allowed at the
+    // end of the next (the routine's end-of-frame wait), then comes the frame
+    // of the activation and of the entry.
+    EXPECT_EQ(doneFrame, hundredFrame + 2);
+    EXPECT_EQ(entered, 3);
+}
+
+TEST_F(SceneSwitch, GameSDKEntersAfterTheGameRootAndBeforeTheScene) {
+    std::vector<std::string> order;
+    TavikGame::GameSDK::SetEnterSceneHook([&](SceneName scene) {
+        order.push_back(std::string("root: ") + game->startupTrace().back() + ", current " +
+                        TavikGame::ToString(MainGame::currentSceneName));
+        order.push_back(std::string("sdk: ") + TavikGame::ToString(scene));
+        order.push_back("scene hook so far: runs " + std::to_string(MainGame::MapManager()->runCount) + ", calls '" +
+                        Calls() + "'");
+    });
+    MainGame::MainScene()->EnterScene();  // its own hook runs the map
+    order.push_back("after: runs " + std::to_string(MainGame::MapManager()->runCount));
+    MainGame::LoginScene()->EnterScene();  // its own hook reports the session status
+    order.push_back("after: calls '" + Calls() + "'");
+    const std::vector<std::string> expected = {
+        "root: enter MainScene, current MainScene",  "sdk: MainScene", "scene hook so far: runs 0, calls ''",
+        "after: runs 1",
+        "root: enter LoginScene, current LoginScene", "sdk: LoginScene", "scene hook so far: runs 1, calls ''",
+        "after: calls 'status:NOT_CONNECTED'",
+    };
+    EXPECT_EQ(order, expected);
 }
 
 TEST_F(SceneSwitch, AMainSceneSwitchWaitsAtAHundredForTheMapAndTheBaseResources) {

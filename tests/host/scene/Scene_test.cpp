@@ -265,6 +265,41 @@ TEST_F(SceneLoadTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Beta");
 }
 
+TEST_F(SceneLoadTest, ScriptedAsyncProgressIsReportedFrameByFrameThenHeldAtNinetyPercent) {
+    struct Case {
+        std::vector<float> script;
+        std::vector<float> reported;  // one per frame while activation is held back
+    };
+    const Case cases[] = {
+        {{0.1f, 0.35f, 0.9f}, {0.1f, 0.35f, 0.9f, 0.9f}},
+        {{0.1f, 0.1f, 0.35f}, {0.1f, 0.1f, 0.35f, 0.9f, 0.9f}},  // ends below 0.9: loaded one frame later
+        {{-1.0f, 2.0f}, {0.0f, 0.9f, 0.9f}},                      // clamped into 0..0.9
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.script));
+        SceneManager::LoadScene(0);
+        SceneManager::SetAsyncLoadProgress(c.script);
+        auto op = SceneManager::LoadSceneAsync(1);
+        op->SetAllowSceneActivation(false);
+        for (std::size_t frame = 0; frame < c.reported.size(); ++frame) {
+            engine.Step(0.1f);
+            EXPECT_FLOAT_EQ(op->progress(), c.reported[frame]) << "frame " << frame + 1;
+        }
+        EXPECT_FALSE(op->isDone());
+        EXPECT_EQ(GameObject::Find("Lobby"), nullptr);
+        op->SetAllowSceneActivation(true);
+        engine.Step(0.1f);
+        EXPECT_TRUE(op->isDone());
+        EXPECT_NE(GameObject::Find("Lobby"), nullptr);
+    }
+    // An empty list goes back to the even climb.
+    SceneManager::SetAsyncLoadProgress({});
+    SceneManager::SetAsyncLoadFrames(2);
+    auto op = SceneManager::LoadSceneAsync(0);
+    engine.Step(0.1f);
+    EXPECT_NEAR(op->progress(), 0.45f, 1e-5f);
+}
+
 TEST_F(SceneLoadTest, AsyncLoadOfABadIndexEndsFailed) {
     SceneTest::LogCapture log;
     auto op = SceneManager::LoadSceneAsync(9);
