@@ -216,10 +216,13 @@ TEST_F(ConsoleWindowsTest, TheToolBarSplitsTheRootWidthInSeven) {
             EXPECT_FLOAT_EQ(button->x(), static_cast<float>(i) * w) << bar[i] << " at " << screenWidth;
         }
         EXPECT_TRUE(Panel().GetChild<Host::UIButton>("info_btn")->selected());
+        // A fresh root for the next width: the driver watches the root it was made on.
+        driver.reset();
         engine.reset();
         Host::UIRoot::Reset();
         Host::UIRoot::inst().SetScreenSize(screenWidth, 1152);
         engine = std::make_unique<Host::Engine>();
+        driver = std::make_unique<Host::UITestDriver>();
     }
 }
 

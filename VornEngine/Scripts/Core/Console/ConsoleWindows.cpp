@@ -164,16 +164,16 @@ void UIMain::OnShown() {
             selectedData = nullptr;
             m_console.Cleanup();
         });
-        auto filter = [this](Host::UIButton* button, void (::VornConsole::VornConsole::*set)(bool)) {
-            OnClick(button, [this, button, set] {
+        auto filter = [this](Host::UIButton* button, std::function<void(bool)> set) {
+            OnClick(button, [this, button, set = std::move(set)] {
                 selectedData = nullptr;
-                (m_console.*set)(button->selected());
+                set(button->selected());
             });
         };
-        filter(m_collapsedBtn, &::VornConsole::VornConsole::SetCollapsed);
-        filter(m_infoBtn, &::VornConsole::VornConsole::SetInfoSelected);
-        filter(m_warnBtn, &::VornConsole::VornConsole::SetWarnSelected);
-        filter(m_errorBtn, &::VornConsole::VornConsole::SetErrorSelected);
+        filter(m_collapsedBtn, [this](bool on) { m_console.SetCollapsed(on); });
+        filter(m_infoBtn, [this](bool on) { m_console.SetInfoSelected(on); });
+        filter(m_warnBtn, [this](bool on) { m_console.SetWarnSelected(on); });
+        filter(m_errorBtn, [this](bool on) { m_console.SetErrorSelected(on); });
         OnClick(m_settingBtn, [this] {
             if (UISetting* setting = m_console.settingUI()) setting->Show();
         });
