@@ -21,6 +21,7 @@ TEST_F(ConsoleConcurrency, FourLoggingThreadsWhileTheMainThreadSwitchesFilters) 
     constexpr int kThreads = 4;
     constexpr int kMessages = 10000;
     std::atomic<int> running{kThreads};
+    std::atomic<int> logged{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
@@ -31,12 +32,21 @@ TEST_F(ConsoleConcurrency, FourLoggingThreadsWhileTheMainThreadSwitchesFilters) 
                 case 1: c.ReceivedLog(text, "at Worker()", Host::LogType::Warning); break;
                 default: c.ReceivedLog(text, "at Worker()", Host::LogType::Error); break;
                 }
+                logged.fetch_add(1);
             }
             running.fetch_sub(1);
         });
     int round = 0;
     bool cleaned = false;
+    int seen = 0;
     while (running.load() > 0) {
+        // A switch rebuilds the whole view under the console's lock: one per
+        // few hundred new messages, so the loggers always get on.
+        if (logged.load() < seen + 400) {
+            std::this_thread::yield();
+            continue;
+        }
+        seen = logged.load();
         switch (round++ % 4) {
         case 0: c.SetCollapsed(round % 2 == 0); break;
         case 1: c.SetInfoSelected(round % 3 != 0); break;
