@@ -272,9 +272,15 @@ public:
     std::string text;
 };
 
+// A field written without a label is optional, which is how a pool gives it back.
+void NormalizeField(gp::FieldDescriptorProto& field) {
+    field.clear_json_name();
+    if (!field.has_label()) field.set_label(gp::FieldDescriptorProto::LABEL_OPTIONAL);
+}
+
 void StripJsonNames(gp::DescriptorProto& message) {
-    for (auto& field : *message.mutable_field()) field.clear_json_name();
-    for (auto& field : *message.mutable_extension()) field.clear_json_name();
+    for (auto& field : *message.mutable_field()) NormalizeField(field);
+    for (auto& field : *message.mutable_extension()) NormalizeField(field);
     for (auto& nested : *message.mutable_nested_type()) StripJsonNames(nested);
 }
 
@@ -285,7 +291,7 @@ gp::FileDescriptorProto Normalized(gp::FileDescriptorProto file) {
     file.clear_source_code_info();
     if (file.syntax() == "proto2") file.clear_syntax();
     for (auto& message : *file.mutable_message_type()) StripJsonNames(message);
-    for (auto& field : *file.mutable_extension()) field.clear_json_name();
+    for (auto& field : *file.mutable_extension()) NormalizeField(field);
     return file;
 }
 
