@@ -46,6 +46,13 @@ AccountSignInRequest::Data AccountSignInRequest::Data::Read(const nlohmann::json
 
 std::string AccountSignInRequest::SpUserType() const { return VornEngine::Core::ToString(m_info.channelName()); }
 
+PortalFields AccountSignInRequest::AccountFields() const {
+    return {{"peltaId", Cookie::GetPeltaId()},          {"spUserType", SpUserType()},
+            {"spUserId", m_info.userId},               {"email", m_info.email},
+            {"platform", ClientInfo::OperatingSystem()}, {"channel", ClientInfo::Channel()},
+            {"packageId", ClientInfo::Package()}};
+}
+
 void AccountSignInRequest::RequestSucceed(const std::string& text) {
     HideWait();
     std::string error;
@@ -63,21 +70,11 @@ void AccountSignInRequest::GiveUp(const std::string& error) {
 
 std::string AccountBoundRequest::Url() const { return GlobalConfig::URL_AccountBound; }
 
-PortalFields AccountBoundRequest::Fields() const {
-    return {{"peltaId", Cookie::GetPeltaId()},          {"spUserType", SpUserType()},
-            {"spUserId", m_info.userId},               {"email", m_info.email},
-            {"platform", ClientInfo::OperatingSystem()}, {"channel", ClientInfo::Channel()},
-            {"packageId", ClientInfo::Package()}};
-}
+PortalFields AccountBoundRequest::Fields() const { return AccountFields(); }
 
 std::string AccountCancellationRequest::Url() const { return GlobalConfig::URL_AccountCancellation; }
 
-PortalFields AccountCancellationRequest::Fields() const {
-    return {{"peltaId", Cookie::GetPeltaId()},          {"spUserType", SpUserType()},
-            {"spUserId", m_info.userId},               {"email", m_info.email},
-            {"platform", ClientInfo::OperatingSystem()}, {"channel", ClientInfo::Channel()},
-            {"packageId", ClientInfo::Package()}};
-}
+PortalFields AccountCancellationRequest::Fields() const { return AccountFields(); }
 
 std::string AccountSDKLoginRequest::Url() const { return GlobalConfig::URL_AccountSDKLogin; }
 

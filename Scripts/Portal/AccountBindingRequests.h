@@ -68,6 +68,9 @@ public:
 protected:
     /// The channel's name ("Google", "Apple", "Facebook").
     std::string SpUserType() const;
+    /// The account's fields that the bind and the cancellation send: peltaId,
+    /// spUserType, spUserId, email, platform, channel, packageId.
+    PortalFields AccountFields() const;
     /// The result of a success (the SDK login's id; "" for the others).
     virtual std::string Success(const Data& data) const { (void)data; return {}; }
     void GiveUp(const std::string& error) override;

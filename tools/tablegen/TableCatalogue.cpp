@@ -152,8 +152,10 @@ std::vector<std::string> WriteCatalogueSources(TableCatalogue catalogue, const s
     std::string all = std::string(HEADING) + "#pragma once\n// Every table class.\n";
     std::string source = std::string(HEADING) + "// Compiles every table class once and names it for log lines and scripts.\n"
                                                 "#include \"Core/Table/Generated/AllTables.h\"\n#include \"host/TypeName.h\"\n\n";
+    std::string definitions;
     for (const CatalogueTable& table : catalogue.tables) {
         ClassSourceOptions options{catalogue.tableNamespace, table.name, table.layout};
+        options.outOfLineMembers = true;
         try {
             write(TableClassSource::FileNameOf(table.name), TableClassSource::Generate(options, table.columns));
         } catch (const ClassSourceError& e) {
@@ -166,6 +168,7 @@ std::vector<std::string> WriteCatalogueSources(TableCatalogue catalogue, const s
         source += "HOST_TYPE_NAME(" + cppNamespace + "::" + table.name + "Table, \"" + dotted + table.name + "Table\");\n";
         source += "HOST_TYPE_NAME(" + cppNamespace + "::" + table.name + "TableData, \"" + dotted + table.name +
                   "TableData\");\n";
+        definitions += "\n" + TableClassSource::OutOfLineDefinitions(options);
     }
     list += "    /* end */\n\n"
             "// X(Name, Table, Layout, ScriptVisible) for every hand-made view over another table's text.\n"
@@ -178,7 +181,7 @@ std::vector<std::string> WriteCatalogueSources(TableCatalogue catalogue, const s
     list += "    /* end */\n";
     write("TableList.h", list);
     write("AllTables.h", all);
-    write("GeneratedTables.cpp", source);
+    write("GeneratedTables.cpp", source + definitions);
     return written;
 }
 

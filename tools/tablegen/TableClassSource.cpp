@@ -213,6 +213,26 @@ std::string TableClassSource::ErrorStatement(std::string_view tableName, DataFor
     return "::Host::Debug::LogError(\"" + EscapeStringLiteral(ErrorMessage(tableName, layout)) + "\");";
 }
 
+std::string TableClassSource::OutOfLineDefinitions(const ClassSourceOptions& options) {
+    std::string cppNamespace = options.tableModelNamespace.empty() ? "Table" : options.tableModelNamespace;
+    ReplaceAll(cppNamespace, ".", "::");
+    const std::string text = Template();
+    const std::string head = "    void InitializeSingleton() override {\n";
+    const std::size_t begin = text.find(head) + head.size();
+    const std::size_t end = text.find("\n    }\n", begin);
+    std::string body;
+    // One level of indentation less than in the class.
+    for (std::size_t at = begin; at <= end;) {
+        std::size_t next = text.find('\n', at);
+        std::string line = text.substr(at, next - at);
+        body += (line.rfind("    ", 0) == 0 ? line.substr(4) : line) + "\n";
+        at = next + 1;
+    }
+    const std::string cls = cppNamespace + "::" + options.tableName + "Table";
+    return cls + "::~" + options.tableName + "Table() = default;\n\nvoid " + cls + "::InitializeSingleton() {\n" +
+           body + "}\n";
+}
+
 std::string TableClassSource::Generate(ClassSourceOptions& options, const std::vector<ClassSourceColumn>& columns) {
     if (!IsIdentifier(options.tableName))
         throw ClassSourceError("table name '" + options.tableName + "' is not an identifier");
@@ -255,6 +275,20 @@ std::string TableClassSource::Generate(ClassSourceOptions& options, const std::v
     ReplaceAll(text, "$GetInt2IntKeyDataError$", ErrorStatement(options.tableName, DataFormatOptions::Int2IntDictionary));
     ReplaceAll(text, "$variable$", variable);
     ReplaceAll(text, "$fieldSchema$", fieldSchema);
+    if (options.outOfLineMembers) {
+        // The reader's body leaves the header for the one source that compiles every
+        // table; the header keeps its declaration and declares the key function.
+        const std::string head = "    void InitializeSingleton() override {\n";
+        const std::size_t begin = text.find(head);
+        const std::size_t end = text.find("\n    }\n", begin);
+        text.replace(begin, end + 7 - begin, "    void InitializeSingleton() override;\n");
+        const std::string ctor = "(DataFormatOptions::" + ToString(options.dataFormatOptions) + ") {}\n";
+        text.insert(text.find(ctor) + ctor.size(),
+                    "    /// The destructor and InitializeSingleton are defined in the catalogue's\n"
+                    "    /// GeneratedTables.cpp, so the reader of the rows is compiled there only,\n"
+                    "    /// not in every file that uses the table.\n"
+                    "    ~" + options.tableName + "Table() override;\n");
+    }
     return text;
 }
 

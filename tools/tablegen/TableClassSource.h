@@ -3,7 +3,7 @@
 // table's row class `<Name>TableData` and table class `<Name>Table`, made by
 // filling the class-source template. Its placeholders are replaced in this
 // order: $namespace$, $tableName$, $tableNameStr$, $dataFormat$, the four
-// $Get...Error$ statements, $variable$ (the field block) and $fieldSchema$
+// $Get...Error$ statements, $variable$ (the field block), $fieldSchema$
 // (the row class's field list for the reader).
 //
 // Driven by the table catalogue at build time and by workbook exports.
@@ -36,6 +36,11 @@ struct ClassSourceOptions {
     std::string tableModelNamespace;
     std::string tableName;
     DataFormatOptions dataFormatOptions = DataFormatOptions::IntDictionary;
+    /// Declares the table class's destructor and InitializeSingleton in the
+    /// header and leaves their definitions (OutOfLineDefinitions) to the one
+    /// source that compiles every table, the catalogue's GeneratedTables.cpp.
+    /// Off: the header stands alone (workbook exports).
+    bool outOfLineMembers = false;
 };
 
 class TableClassSource {
@@ -46,6 +51,10 @@ public:
     /// The filled template. Ignore columns are left out; an Unknow column or
     /// a name that is not an identifier throws ClassSourceError.
     static std::string Generate(ClassSourceOptions& options, const std::vector<ClassSourceColumn>& columns);
+
+    /// The definitions a header made with outOfLineMembers leaves out: the
+    /// destructor and InitializeSingleton, with qualified names.
+    static std::string OutOfLineDefinitions(const ClassSourceOptions& options);
 
     /// The statement a lookup runs on a table of another layout: it logs
     /// "[<name>Table] DataFormatOptions: <layout>. Please use the GetKeyData(<form>)".

@@ -55,6 +55,32 @@ TEST(TableClassSourceGenerate, EmptyNamespaceBecomesTableAndIsStoredBack) {
     EXPECT_TRUE(Contains(text, "namespace Table {"));
 }
 
+// The catalogue's headers leave the reader to its one source; an exported header
+// keeps it inline and stands alone.
+TEST(TableClassSourceGenerate, OutOfLineMembersMoveTheReaderToTheDefinitions) {
+    ClassSourceOptions standalone{"Game.Tables", "Price", DataFormatOptions::Array};
+    const std::string inlineText = TableClassSource::Generate(standalone, {{"id", FieldType::Int, "id"}});
+    EXPECT_TRUE(Contains(inlineText, "    void InitializeSingleton() override {\n"));
+    EXPECT_FALSE(Contains(inlineText, "~PriceTable()"));
+
+    ClassSourceOptions split = standalone;
+    split.outOfLineMembers = true;
+    const std::string header = TableClassSource::Generate(split, {{"id", FieldType::Int, "id"}});
+    EXPECT_TRUE(Contains(header, "    void InitializeSingleton() override;\n"));
+    EXPECT_TRUE(Contains(header, "    ~PriceTable() override;\n"));
+    EXPECT_FALSE(Contains(header, "ParseArray"));
+    // The header is the inline one less the reader's body, plus the destructor's declaration.
+    EXPECT_TRUE(Contains(header, "    std::string tableName() const override { return \"Price\"; }"));
+    EXPECT_TRUE(Contains(header, "static std::shared_ptr<Row> GetIndexData(int index)"));
+
+    const std::string definitions = TableClassSource::OutOfLineDefinitions(split);
+    EXPECT_TRUE(Contains(definitions, "Game::Tables::PriceTable::~PriceTable() = default;\n"));
+    EXPECT_TRUE(Contains(definitions, "void Game::Tables::PriceTable::InitializeSingleton() {\n"
+                                      "    using VornEngine::Core::Excel2Table::TableParseCSV;\n"));
+    EXPECT_TRUE(Contains(definitions, "        m_tableDatas = std::make_shared<const Rows>(TableParseCSV(tableName()).ParseArray<Row>());\n"));
+    EXPECT_EQ(definitions.substr(definitions.size() - 8), "    }\n}\n");
+}
+
 TEST(TableClassSourceGenerate, RefusesColumnsThatCannotBeFields) {
     const std::vector<std::vector<ClassSourceColumn>> bad = {
         {{"id", FieldType::Unknow, "typed \"int\""}},

@@ -65,6 +65,10 @@ public:
     using Int2IntRows = VornEngine::Core::Excel2Table::TableInt2IntDictionary<Row>;
 
     ArmyTable() : dataFormatOptions(DataFormatOptions::IntDictionary) {}
+    /// The destructor and InitializeSingleton are defined in the catalogue's
+    /// GeneratedTables.cpp, so the reader of the rows is compiled there only,
+    /// not in every file that uses the table.
+    ~ArmyTable() override;
 
     /// The layout that InitializeSingleton reads and the lookups serve.
     DataFormatOptions dataFormatOptions;
@@ -76,25 +80,7 @@ public:
     /// Reads the table anew in the current layout. Only that layout's store
     /// is replaced, and only once the read has completed; a failed read
     /// throws and leaves every store as it was.
-    void InitializeSingleton() override {
-        using VornEngine::Core::Excel2Table::TableParseCSV;
-        switch (dataFormatOptions) {
-        case DataFormatOptions::Array:
-            m_tableDatas = std::make_shared<const Rows>(TableParseCSV(tableName()).ParseArray<Row>());
-            break;
-        case DataFormatOptions::IntDictionary:
-            m_tableDataIntDictionary = std::make_shared<const IntRows>(TableParseCSV(tableName()).ParseIntDictionary<Row>());
-            break;
-        case DataFormatOptions::StringDictionary:
-            m_tableDataStringDictionary =
-                std::make_shared<const StringRows>(TableParseCSV(tableName()).ParseStringDictionary<Row>());
-            break;
-        case DataFormatOptions::Int2IntDictionary:
-            m_tableDataInt2IntDictionary =
-                std::make_shared<const Int2IntRows>(TableParseCSV(tableName()).ParseInt2IntDictionary<Row>());
-            break;
-        }
-    }
+    void InitializeSingleton() override;
 
     /// The row at a position of an Array table; none when out of range.
     static std::shared_ptr<Row> GetIndexData(int index) { return Instance()->_GetIndexData(index); }
