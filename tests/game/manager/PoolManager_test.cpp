@@ -297,6 +297,30 @@ TEST_F(PoolTest, ANullParentIsThePoolRootAndAParentIsKeptWithTheWorldPlacement) 
     EXPECT_EQ(back->transform()->parent(), holder->transform());
     EXPECT_EQ(back->transform()->position(), glm::vec3(0, 0, 1));
     EXPECT_TRUE(back->activeSelf()) << "never deactivated";
+
+    // Under a scaled parent a reused instance has a fresh one's local scale.
+    Host::GameObject* big = Host::GameObject::Create("Big");
+    big->transform()->SetLocalScale({3, 3, 3});
+    Host::GameObject* fresh = Spawn(kTreePid, big->transform(), {0, 0, 0});
+    pools->Despawn(back);
+    Host::GameObject* reused = Spawn(kTreePid, big->transform(), {0, 0, 0});
+    ASSERT_EQ(reused, back);
+    EXPECT_EQ(fresh->transform()->localScale(), glm::vec3(2));
+    EXPECT_EQ(reused->transform()->localScale(), glm::vec3(2));
+}
+
+TEST_F(PoolTest, AnIdleInstanceDestroyedBySomeoneElseIsPassedOver) {
+    Host::GameObject* first = Spawn(kTreePid);
+    Host::GameObject* second = Spawn(kTreePid);
+    pools->Despawn(first);
+    pools->Despawn(second);
+    Host::Object::DestroyImmediate(second);  // the top of the idle stack
+    Host::GameObject* next = Spawn(kTreePid);
+    EXPECT_EQ(next, first);
+    Host::GameObject* another = Spawn(kTreePid);
+    ASSERT_TRUE(another);
+    EXPECT_NE(another, first) << "made fresh";
+    EXPECT_EQ(another->GetComponent<PoolProbe>()->label, "tree");
 }
 
 TEST_F(PoolTest, ADespawnOfAnObjectNoPoolKnowsDestroysIt) {
