@@ -10,6 +10,7 @@
 #include "Core/SDK/SDKCallback.h"
 #include "Core/WindowUI/UIPackageRegistry.h"
 #include "Scripts/Cookie.h"
+#include "Scripts/Manager/PoolManager.h"
 #include "Scripts/Manager/ProtocolWaitManager.h"
 #include "Scripts/Manager/ResManager.h"
 #include "Scripts/Manager/SceneManager.h"

@@ -114,6 +114,8 @@ public:
 
     /// The game root (the one being initialized while it starts up).
     static MainGame* Instance();
+    /// The game root when one is running; none otherwise (never makes one).
+    static MainGame* Current() { return s_self; }
 
     void InitializeSingleton() override;
 

@@ -1,13 +1,10 @@
 #pragma once
-// The game root's managers that have nothing of their own yet: TestManager
-// (created and updated like the others, does nothing) and PoolManager (the
-// instance pools fill it in).
+// The game root's manager that has nothing of its own: TestManager (created
+// and updated like the others, does nothing).
 #include "Scripts/Manager/ManagerBase.h"
 
 namespace TavikGame {
 
 class TestManager : public ManagerBase {};
-
-class PoolManager : public ManagerBase {};
 
 } // namespace TavikGame

@@ -12,6 +12,10 @@ namespace Host {
 SceneFields::SceneFields(const nlohmann::json& fields, std::string context, const Scene& scene)
     : m_fields(fields), m_context(std::move(context)), m_sceneHandle(scene.handle()) {}
 
+SceneFields::SceneFields(const nlohmann::json& fields, std::string context, GameObject& instanceRoot)
+    : m_fields(fields), m_context(std::move(context)), m_sceneHandle(instanceRoot.scene().handle()),
+      m_instanceRoot(&instanceRoot) {}
+
 const nlohmann::json* SceneFields::Find(std::string_view key) const {
     if (!m_fields.is_object()) return nullptr;
     auto it = m_fields.find(std::string(key));
@@ -150,7 +154,8 @@ SceneFields SceneFields::Object(std::string_view key) const {
     static const nlohmann::json kEmpty = nlohmann::json::object();
     const auto* v = Find(key);
     if (v && !v->is_object()) Mistyped(key, "an object");
-    return SceneFields(v && v->is_object() ? *v : kEmpty, m_context + ", field '" + std::string(key) + "'", m_sceneHandle);
+    return SceneFields(v && v->is_object() ? *v : kEmpty, m_context + ", field '" + std::string(key) + "'", m_sceneHandle,
+                       m_instanceRoot);
 }
 
 GameObject* SceneFields::ObjectRef(std::string_view key) const {
@@ -166,9 +171,11 @@ GameObject* SceneFields::ObjectRef(std::string_view key) const {
     std::string_view rest = path;
     size_t slash = rest.find('/');
     std::string_view rootName = rest.substr(0, slash);
-    detail::SceneRecord* rec = detail::World::Get().Record(m_sceneHandle);
     GameObject* found = nullptr;
-    if (rec) {
+    if (m_instanceRoot) {
+        // Inside one instance of a template: its root, or an object below it.
+        if (m_instanceRoot->name() == rootName) found = m_instanceRoot;
+    } else if (detail::SceneRecord* rec = detail::World::Get().Record(m_sceneHandle)) {
         for (GameObject* root : rec->roots)
             if (root->name() == rootName) {
                 found = root;
@@ -181,7 +188,7 @@ GameObject* SceneFields::ObjectRef(std::string_view key) const {
     }
     if (!found)
         Debug::LogWarning(m_context + ": field '" + std::string(key) + "' refers to '" + path +
-                          "', which is not in the scene");
+                          (m_instanceRoot ? "', which is not in the template" : "', which is not in the scene"));
     return found;
 }
 

@@ -37,7 +37,9 @@ public:
     /// (Has() false for every key) when missing or not an object.
     SceneFields Object(std::string_view key) const;
     /// A reference {"ref": "Root/Child"} (or a plain path string) to an object
-    /// of the scene being loaded; null with a warning when it names none.
+    /// of the scene being loaded, or, for fields read while a template is
+    /// instantiated, to an object of that one instance ("Root" being the
+    /// template's root); null with a warning when it names none.
     GameObject* ObjectRef(std::string_view key) const;
     /// The first T on the referenced object.
     template <class T>
@@ -47,18 +49,22 @@ public:
 
     /// Made by the scene loader for one component (`context` names it in warnings).
     SceneFields(const nlohmann::json& fields, std::string context, const Scene& scene);
+    /// Made by the template instantiation: references resolve inside the tree
+    /// of `instanceRoot` only.
+    SceneFields(const nlohmann::json& fields, std::string context, GameObject& instanceRoot);
     /// The context warnings name ("scene 'X', object 'a/b', component 'T'").
     const std::string& context() const { return m_context; }
 
 private:
-    SceneFields(const nlohmann::json& fields, std::string context, int sceneHandle)
-        : m_fields(fields), m_context(std::move(context)), m_sceneHandle(sceneHandle) {}
+    SceneFields(const nlohmann::json& fields, std::string context, int sceneHandle, GameObject* instanceRoot)
+        : m_fields(fields), m_context(std::move(context)), m_sceneHandle(sceneHandle), m_instanceRoot(instanceRoot) {}
     const nlohmann::json* Find(std::string_view key) const;
     void Mistyped(std::string_view key, const char* expected) const;
 
     const nlohmann::json& m_fields;
     std::string m_context;  // "scene 'X', object 'a/b', component 'T'" for warnings
     int m_sceneHandle;
+    GameObject* m_instanceRoot = nullptr;  // set while a template is instantiated
 };
 
 } // namespace Host

@@ -57,13 +57,24 @@ GameObject* Build(const TemplateNode& node, Transform* parent, const std::string
 } // namespace
 
 GameObject* TemplateInstance::Instantiate(const ObjectTemplate& source, Transform* parent) {
+    return Make(source, parent, nullptr, nullptr);
+}
+
+GameObject* TemplateInstance::Instantiate(const ObjectTemplate& source, Transform* parent, const glm::vec3& position,
+                                          const glm::quat& rotation) {
+    return Make(source, parent, &position, &rotation);
+}
+
+GameObject* TemplateInstance::Make(const ObjectTemplate& source, Transform* parent, const glm::vec3* position,
+                                   const glm::quat* rotation) {
     std::vector<Pending> pending;
     std::vector<Built> built;
     GameObject* root = Build(source.root(), parent, source.name(), pending, built);
+    if (position && rotation) root->transform()->SetPositionAndRotation(*position, *rotation);
     for (Pending& p : pending) {
         Component* c = p.component.Get();
         if (!c) continue;
-        SceneFields fields(*p.fields, p.context, c->gameObject()->scene());
+        SceneFields fields(*p.fields, p.context, *root);
         c->ReadFields(fields);
     }
     // Children first (their parents are still inactive), the root last: its

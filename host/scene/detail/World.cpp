@@ -20,6 +20,15 @@ constexpr int MAX_START_PASSES = 16;
 
 std::string TypeText(const Component* c) { return c ? std::string(c->TypeName()) : std::string("<none>"); }
 
+// Takes one entry (children and roots are listed once each) out of a list,
+// looking from the back: what leaves is most often what came last (a pool
+// takes back the instance it parked last), so that stays cheap for long lists.
+template <class T>
+void EraseFromBack(std::vector<T*>& list, const T* entry) {
+    auto it = std::find(list.rbegin(), list.rend(), entry);
+    if (it != list.rend()) list.erase(std::next(it).base());
+}
+
 } // namespace
 
 World& World::Get() {
@@ -142,8 +151,7 @@ void World::AddRoot(GameObject* go, int sceneHandle) {
 void World::RemoveRoot(GameObject* go) {
     SceneRecord* r = Record(go->m_scene);
     if (!r) return;
-    auto it = std::find(r->roots.begin(), r->roots.end(), go);
-    if (it != r->roots.end()) r->roots.erase(it);
+    EraseFromBack(r->roots, go);
 }
 
 Component* World::Attach(GameObject* go, std::unique_ptr<Component> component, int executionOrder) {
@@ -244,8 +252,7 @@ void World::Reparent(Transform* t, Transform* parent, bool worldPositionStays) {
     int sceneHandle = scene ? scene->handle : activeScene;
 
     if (t->m_parent) {
-        auto& siblings = t->m_parent->m_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), t), siblings.end());
+        EraseFromBack(t->m_parent->m_children, t);
     } else {
         RemoveRoot(go);
     }
@@ -377,8 +384,7 @@ void World::DestroyObjectNow(GameObject* go) {
     }
     Transform* t = go->transform();
     if (t->m_parent) {
-        auto& siblings = t->m_parent->m_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), t), siblings.end());
+        EraseFromBack(t->m_parent->m_children, t);
         t->m_parent = nullptr;
     } else {
         RemoveRoot(go);

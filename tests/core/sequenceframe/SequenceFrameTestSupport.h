@@ -12,7 +12,9 @@
 #include "Core/SequenceFrame/SequenceFrameUVController.h"
 #include "host/bundle/Assets.h"
 #include "host/render/Renderer.h"
+#include "host/scene/ComponentFactory.h"
 #include "host/scene/GameObject.h"
+#include "host/scene/SceneFields.h"
 #include "tests/core/res/ResTestSupport.h"
 
 namespace SequenceFrameTest {
@@ -34,10 +36,22 @@ inline SequenceFrameUVClip Clip(const std::string& name, std::vector<SequenceFra
     return c;
 }
 
+/// On the attached template's child: a number and a reference read from its fields.
+class SequenceFrameSpark : public Host::ScriptBehaviour {
+    HOST_COMPONENT(SequenceFrameSpark, "SequenceFrameTest.Spark")
+    int size = 0;
+    Host::WeakRef<Host::GameObject> owner;
+    void ReadFields(const Host::SceneFields& fields) override {
+        size = fields.Int("size");
+        owner = Host::WeakRef<Host::GameObject>(fields.ObjectRef("owner"));
+    }
+};
+
 class SequenceFrameFixture : public ResTest::ResFixture {
 protected:
     void SetUp() override {
         ResFixture::SetUp();
+        Host::ComponentFactory::Register<SequenceFrameSpark>("SequenceFrameTest.Spark");
         Pack({{"troop/walk", Sheet("walk", "Troop/walk")},
               {"troop/run", Sheet("run", "Troop/run")},
               {"troop/glow", Template("Glow", "Troop/Glow")}});
@@ -58,7 +72,13 @@ protected:
     static nlohmann::json Template(const std::string& name, const std::string& mapping) {
         nlohmann::json asset = {{"name", name},
                                 {"kind", "template"},
-                                {"json", {{"name", name}, {"children", {{{"name", "Spark"}}}}}},
+                                {"json",
+                                 {{"name", name},
+                                  {"children",
+                                   {{{"name", "Spark"},
+                                     {"components",
+                                      {{{"type", "SequenceFrameTest.Spark"},
+                                        {"fields", {{"size", 3}, {"owner", {{"ref", name}}}}}}}}}}}}},
                                 {"mapping", mapping}};
         return {{"dependencies", nlohmann::json::array()}, {"assets", nlohmann::json::array({asset})}};
     }

@@ -156,7 +156,12 @@ TEST_F(SequenceFrameController, TheAttachedObjectIsShownWithItsClipAndDestroyedA
     EXPECT_EQ(attached->transform()->parent(), go->transform());
     EXPECT_EQ(attached->transform()->localPosition(), glm::vec3(0, 1, 0));
     EXPECT_NEAR(attached->transform()->localEulerAngles().z, 45.0f, 1e-3f);
-    EXPECT_TRUE(attached->transform()->Find("Spark"));
+    Host::Transform* spark = attached->transform()->Find("Spark");
+    ASSERT_TRUE(spark);
+    auto* sparkFields = spark->GetComponent<SequenceFrameTest::SequenceFrameSpark>();
+    ASSERT_TRUE(sparkFields) << "the template's components are made";
+    EXPECT_EQ(sparkFields->size, 3) << "with their fields";
+    EXPECT_EQ(sparkFields->owner.Get(), attached) << "a reference names the attached object itself";
     EXPECT_TRUE(IsLoaded("troop/glow"));
 
     controller->Play("plain");

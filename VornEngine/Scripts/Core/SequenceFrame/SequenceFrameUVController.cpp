@@ -8,26 +8,13 @@
 #include "host/scene/ComponentFactory.h"
 #include "host/scene/GameObject.h"
 #include "host/scene/SceneFields.h"
+#include "host/scene/TemplateInstance.h"
 #include "host/scene/Transform.h"
 
 namespace VornEngine::Core {
 namespace {
 
 std::string UnitName(std::size_t index) { return "Unit-" + std::to_string(index); }
-
-// An attached object's template becomes a tree of scene objects with the
-// components the factory knows (their fields are content the client does not read).
-Host::GameObject* BuildFromTemplate(const Host::TemplateNode& node, Host::Transform* parent) {
-    Host::GameObject* go = Host::GameObject::Create(node.name.empty() ? "GameObject" : node.name);
-    if (parent) go->transform()->SetParent(parent, false);
-    go->SetTag(node.tag);
-    go->SetLayer(node.layer);
-    for (const Host::TemplateComponent& c : node.components)
-        if (Host::ComponentFactory::IsRegistered(c.type)) go->AddComponent(c.type);
-    for (const Host::TemplateNode& child : node.children) BuildFromTemplate(child, go->transform());
-    if (!node.active) go->SetActive(false);
-    return go;
-}
 
 } // namespace
 
@@ -138,7 +125,7 @@ void SequenceFrameUVController::OnAttachLoaded(bool ready) {
                               (clip() ? clip()->attachGoRes : std::string()));
         return;
     }
-    Host::GameObject* go = BuildFromTemplate(source->root(), transform());
+    Host::GameObject* go = Host::TemplateInstance::Instantiate(*source, transform());
     go->transform()->SetLocalPosition(m_attachSpace.position);
     go->transform()->SetLocalEulerAngles(m_attachSpace.angle);
     m_attachGo = Host::WeakRef<Host::GameObject>(go);
