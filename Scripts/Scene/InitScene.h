@@ -51,7 +51,9 @@ const char* ToString(InitBoxType type);
 /// The start-up window: component "init_window" of the built-in UI package
 /// "init" ("UI/init/init"), full screen. The package is added when the
 /// window is first shown (initialized) and removed when it is hidden; the
-/// fields are bound at every show.
+/// fields are bound at every show. A button without a stored action quits
+/// the application (Host::Application::Quit); with one it closes the box
+/// and runs it. Without the package (logged) the setters do nothing.
 class InitWindow : public Host::UIWindowBase {
 public:
     using Action = std::function<void()>;
@@ -83,10 +85,6 @@ public:
     Host::UIRichTextField* m_richText = nullptr;
     Action m_conformCallback;
     Action m_cancelCallback;
-
-    /// What a button does without a stored action: quits the application
-    /// (Host::Application::Quit). Tests may replace it.
-    static std::function<void()>& quitAction();
 
 protected:
     void OnInit() override;
@@ -139,6 +137,11 @@ private:
     void OnVersionCheck(bool ok, bool forceUpdate, const std::string& error);
     void OnPullHotfixConfig(bool ok, const std::string& error);
     void StartHotfix();
+    /// Runs `step` only while this scene still exists (requests may outlive it).
+    template <class F>
+    auto Guarded(F step);
+
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace TavikGame
