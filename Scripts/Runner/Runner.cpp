@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "Core/Console/ImmediateGuiConsole.h"
+#include "Core/Native/NativeAndroid.h"
 #include "Scripts/ComponentTypes.h"
 #include "Scripts/LuaGenerate/LuaBindList.h"
 #include "Scripts/Runner/DemoTicker.h"
@@ -295,7 +296,13 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
     // The Android side of the native bridge (plugin, expansion downloader) for
     // the whole run; by default the main expansion file is already on the
     // device, as after an install from the store.
-    Host::AndroidStandIn android;
+    struct AndroidSide {
+        AndroidSide() { VornEngine::Core::NativeAndroid::Reset(); }
+        // What the bridge kept (handles, paths, the listener) goes with this run's Java side.
+        ~AndroidSide() { VornEngine::Core::NativeAndroid::Reset(); }
+        Host::AndroidStandIn standIn;
+    } androidSide;
+    Host::AndroidStandIn& android = androidSide.standIn;
     if (o.placeMainExpansionFile) {
         const fs::path obb = android.MainObbFile();
         fs::create_directories(obb.parent_path(), ec);
