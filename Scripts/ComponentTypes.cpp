@@ -7,6 +7,7 @@
 #include "Core/SequenceFrame/SequenceFrameUVController.h"
 #include "Scripts/MainGame.h"
 #include "Scripts/Manager/PoolManager.h"
+#include "Scripts/Scene/Launch.h"
 #include "host/RenderComponents.h"
 #include "host/audio/Audio.h"
 #include "host/scene/ComponentFactory.h"
@@ -27,6 +28,7 @@ void RegisterComponentTypes() {
     Host::ComponentFactory::Register<VornEngine::Core::PooledSceneObject>(VornEngine::Core::PooledSceneObject::kTypeName);
     Host::ComponentFactory::Register<MainGame>("MainGame");
     Host::ComponentFactory::Register<PO>(PO::kTypeName);
+    RegisterLaunchComponent();
 }
 
 } // namespace TavikGame

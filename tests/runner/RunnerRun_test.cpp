@@ -193,4 +193,39 @@ TEST_F(RunnerInProcess, PlatformStandInsComeFromTheRunnersOption) {
     Host::PlatformServices::ResetToDefaults();
 }
 
+
+// The runner brings up the Android side for the launch scene: by default the
+// main expansion file is in place, so build scene 0 goes on to scene 1.
+class RunnerLaunchScene : public RunnerInProcess {
+protected:
+    TavikGame::RunnerOptions LaunchOptions() {
+        auto o = Options();
+        std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["launch.json", "next.json"]})";
+        std::ofstream(dir / "scenes" / "launch.json") << R"({"name": "Launch", "objects": [
+          {"name": "Label", "components": [{"type": "Host.UI.Text"}]},
+          {"name": "Slider", "components": [{"type": "Host.UI.Slider"}]},
+          {"name": "Launch", "components": [{"type": "Launch", "fields": {"text": "Label", "slider": "Slider"}}]}]})";
+        std::ofstream(dir / "scenes" / "next.json") << R"({"name": "Next", "objects": [ {"name": "InNext"} ]})";
+        return o;
+    }
+};
+
+TEST_F(RunnerLaunchScene, APlainRunFindsTheExpansionFileAndGoesOnToSceneOne) {
+    auto o = LaunchOptions();
+    std::ostringstream out, err;
+    ASSERT_EQ(TavikGame::RunRunner(o, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("Scene \"Next\" (build 1)\n  InNext [active]\n"), std::string::npos) << out.str();
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "data" / "external" / "Android" / "obb" / "com.tavik.vdn" /
+                                                 "main.1.com.tavik.vdn.obb"));
+}
+
+TEST_F(RunnerLaunchScene, WithoutTheExpansionFileTheLaunchSceneStartsTheDownload) {
+    auto o = LaunchOptions();
+    o.placeMainExpansionFile = false;
+    std::ostringstream out, err;
+    ASSERT_EQ(TavikGame::RunRunner(o, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("Scene \"Launch\" (build 0)"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("Scene \"Next\""), std::string::npos) << out.str();
+}
+
 } // namespace
