@@ -20,6 +20,7 @@
 #include "host/Log.h"
 #include "host/Resources.h"
 #include "host/Time.h"
+#include "host/android/AndroidStandIn.h"
 #include "host/render/Camera.h"
 #include "host/platform/PlatformServices.h"
 #include "host/render/SoftwareRenderer.h"
@@ -291,6 +292,17 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
     Host::Engine::Options engineOptions;
     engineOptions.virtualClock = o.dt.has_value();
     Host::Engine engine(engineOptions);
+    // The Android side of the native bridge (plugin, expansion downloader) for
+    // the whole run; by default the main expansion file is already on the
+    // device, as after an install from the store.
+    Host::AndroidStandIn android;
+    if (o.placeMainExpansionFile) {
+        const fs::path obb = android.MainObbFile();
+        fs::create_directories(obb.parent_path(), ec);
+        if (!fs::exists(obb, ec)) std::ofstream(obb, std::ios::binary) << "main expansion file\n";
+        if (!fs::is_regular_file(obb, ec))
+            Host::Debug::LogError("tavik: the main expansion file '" + obb.string() + "' could not be written");
+    }
     Host::SceneManager::SetBuildScenes(build);
     Host::Debug::Log("tavik: platform " + std::string(Host::ToString(Host::Application::platform())) +
                      ", device '" + Host::SystemInfo::deviceModel() + "', data root '" +

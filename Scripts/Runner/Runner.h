@@ -53,6 +53,9 @@ struct RunnerOptions {
     std::string platformStandins;
     /// Adds the testers' immediate-mode log console to the start scene.
     bool logConsole = false;
+    /// Puts the main expansion file in place before the start scene loads, so
+    /// the launch scene finds no download to make and goes on to scene 1.
+    bool placeMainExpansionFile = true;
     bool help = false;
 };
 
