@@ -56,20 +56,19 @@ std::set<std::string> RoadUnzipList(const fs::path& zip) {
     return names;
 }
 
+// Each test generates its own copy (the tests may run in parallel processes).
 class RoadContent : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        s_dir = std::make_unique<TestSupport::TempDir>();
+    void SetUp() override {
         TavikTools::RoadContentOptions options;
         options.sourceDir = TAVIK_SOURCE_DIR;
         options.portal = "http://127.0.0.1:18999";
-        s_result = TavikTools::GenerateRoadContent((s_dir->path() / "road").string(), options);
+        s_result = TavikTools::GenerateRoadContent((m_dir.path() / "road").string(), options);
     }
-    static void TearDownTestSuite() { s_dir.reset(); }
-    static fs::path Out() { return s_dir->path() / "road"; }
+    fs::path Out() const { return m_dir.path() / "road"; }
 
-    inline static std::unique_ptr<TestSupport::TempDir> s_dir;
-    inline static TavikTools::RoadContentResult s_result;
+    TestSupport::TempDir m_dir;
+    TavikTools::RoadContentResult s_result;
 };
 
 TEST_F(RoadContent, TheZipHoldsTheRecordsLanguageUIShaderTerrainAndScriptBundles) {
