@@ -71,16 +71,28 @@ function services.system.onReconnected()
     note("onReconnected")
 end
 
--- The reply of the login command: the server clock (the first 8 bytes, when
--- sent), the platform's login report, then the main scene.
+-- The reply of the login command: the server clock (the body's first 8
+-- bytes, little-endian milliseconds, when sent), the platform's login
+-- report, then the main scene.
 function road.on_login_reply(pack)
     note("login reply", pack and pack.cmd or nil)
     local MainGame = api("TavikGame.MainGame")
     if MainGame == nil then return end
-    local serverTime = pack and pack.dataSize >= 8 and pack:ReadLong() or os.time() * 1000
+    local serverTime = os.time() * 1000
+    local body = pack and pack.data
+    if type(body) == "string" and #body >= 8 then
+        serverTime = 0LL  -- int64 milliseconds, little-endian
+        for i = 8, 1, -1 do serverTime = serverTime * 256 + body:byte(i) end
+    end
     MainGame.SetServerTime(serverTime)
     api("TavikGame.GameSDK").OnLoginSucceed()
-    MainGame.SceneManager:LoadScene(api("TavikGame.SceneName").MainScene)
+    local scenes = MainGame.SceneManager
+    if scenes == nil then
+        log("[login] no scene manager: the main scene is not loaded")
+        return
+    end
+    note("LoadScene MainScene")
+    scenes:LoadScene(api("TavikGame.SceneName").MainScene)
 end
 
 -- Every completed connect: sends the login command with the stored ids.

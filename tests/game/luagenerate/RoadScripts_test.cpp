@@ -12,6 +12,9 @@
 #include "Core/App/App.h"
 #include "Core/Lua/Lua.h"
 #include "Core/Lua/LuaBinder.h"
+#include "Core/Net/SocketPack.h"
+#include "Core/Net/TCPSessionService.h"
+#include "Scripts/MainGame.h"
 #include "Core/WindowUI/UIPackageRegistry.h"
 #include "Scripts/Cookie.h"
 #include "Scripts/LuaGenerate/LuaBindList.h"
@@ -161,6 +164,24 @@ TEST_F(RoadScripts, OpeningTheLoginWindowTakesTheWaitPackageFirst) {
                    "return table.concat(n, ',')"),
               "open_window:login_window,open_window:wait_login_window,hide_window:wait_login_window,"
               "destory_window:login_window");
+}
+
+TEST_F(RoadScripts, TheLoginCommandsReplySetsTheServerClock) {
+    Lua::Call("services.login.login");
+    EXPECT_EQ(Eval("return road.trace[#road.trace]"), "login");
+    // The reply of 1001: its first 8 bytes (little-endian) are the server time.
+    const std::int64_t serverTime = 1700000000123LL;
+    VornEngine::Core::Bytes body;
+    for (int i = 0; i < 8; ++i) body.push_back(static_cast<std::uint8_t>((serverTime >> (8 * i)) & 0xff));
+    VornEngine::Core::TCPSessionService::Broadcast(VornEngine::Core::SocketPackFactory::CreateReader(1001, 5, body));
+    EXPECT_EQ(TavikGame::MainGame::serverTimestamp, serverTime);
+    EXPECT_EQ(Eval("return road.trace[#road.trace]"), "login reply 1001");  // no scene manager without the game root
+    // Leaving the login scene stops listening: a second reply changes nothing.
+    Lua::Call("services.login.release");
+    TavikGame::MainGame::serverTimestamp = 0;
+    VornEngine::Core::TCPSessionService::Broadcast(VornEngine::Core::SocketPackFactory::CreateReader(1001, 6, body));
+    EXPECT_EQ(TavikGame::MainGame::serverTimestamp, 0);
+    EXPECT_EQ(Eval("return road.trace[#road.trace]"), "release");
 }
 
 TEST_F(RoadScripts, AnUnknownWindowIsRecordedWithoutAWindowObject) {
