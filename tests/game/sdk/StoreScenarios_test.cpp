@@ -221,7 +221,7 @@ TEST_F(StoreScenarios, TwoStoredOrdersOfTheRoleAreVerifiedInBookOrderAtStart) {
     store->AddPendingTransaction({P1, "T40", "RECEIPT-40"});
     Verify({"3", "1"});
     GameSDK::OnEnterScene(TavikGame::SceneName::MainScene);
-    ASSERT_TRUE(StepUntil([&] { return server().RequestsFor("/pay/android").size() == 2; }));
+    ASSERT_TRUE(StepUntil([&] { return store->Confirmations().size() == 1; }));
     Settle();
     EXPECT_EQ(VerifiedOrders(), (std::vector<std::string>{"A", "B"}));
     for (const auto& body : Bodies("/pay/android")) EXPECT_EQ(Field(body, "google_data"), "RECEIPT-40");
@@ -252,7 +252,7 @@ TEST_F(StoreScenarios, TwoDeliveriesInARowAreVerifiedOneAfterTheOther) {
     store->PushPurchase(
         Host::ScriptedStore::PurchaseOutcome::Make(Host::ScriptedStore::PurchaseOutcome::Kind::DeliverTwice));
     Buy();
-    ASSERT_TRUE(StepUntil([&] { return server().RequestsFor("/pay/android").size() == 2; }));
+    ASSERT_TRUE(StepUntil([&] { return store->Confirmations().size() == 2; }));
     Settle();
     EXPECT_EQ(VerifiedOrders(), (std::vector<std::string>{"O1", "O1"}));
     int stage4 = 0;
@@ -287,7 +287,7 @@ TEST_F(StoreScenarios, AStaleOrderOfTheSameProductIsVerifiedWithoutAReportAfterA
     ASSERT_TRUE(UntilCall("sdk callback_purchase_succeed"));
     ClearCalls();
     store->DeliverTransaction(P1, "RECEIPT-LATE");
-    ASSERT_TRUE(StepUntil([&] { return server().RequestsFor("/pay/android").size() == 2; }));
+    ASSERT_TRUE(StepUntil([&] { return store->Confirmations().size() == 2; }));
     Settle();
     EXPECT_EQ(VerifiedOrders(), (std::vector<std::string>{"O1", "S1"}));
     EXPECT_TRUE(Calls().empty());
@@ -301,7 +301,7 @@ TEST_F(StoreScenarios, AnUnknownReplyForABookEntryOnlyAdvancesTheQueue) {
     store->AddPendingTransaction({P1, "T40", "RECEIPT-40"});
     Verify({"9", ""});
     GameSDK::OnEnterScene(TavikGame::SceneName::MainScene);
-    ASSERT_TRUE(StepUntil([&] { return server().RequestsFor("/pay/android").size() == 2; }));
+    ASSERT_TRUE(StepUntil([&] { return server().RequestsFor("/pay/android").size() == 2 && !Ch().verifying(); }));
     Settle();
     EXPECT_EQ(VerifiedOrders(), (std::vector<std::string>{"A", "B"}));
     EXPECT_TRUE(Calls().empty());
