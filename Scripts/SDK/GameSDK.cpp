@@ -16,7 +16,7 @@
 #include "Scripts/Manager/WindowManager.h"
 #include "Scripts/Portal/AccountBindingRequests.h"
 #include "Scripts/Portal/PaymentRequests.h"
-#include "Scripts/Scene/Scenes.h"
+#include "Scripts/Scene/LoginScene.h"
 #include "host/LogFormat.h"
 #include "host/TypeName.h"
 #include "host/lua/LuaCommon.h"
@@ -75,9 +75,10 @@ void DestroyWindow(const std::string& name) {
     WithWindows("destory_window", [&](TavikGame::WindowManager& w) { w.destory_window(name); });
 }
 
-// The login scene's SwitchAccount, once the scene has it.
+// The login scene reopens its window and signs in again.
 void DefaultSwitchAccount() {
-    Host::Debug::LogWarning("[GameSDK] the login scene has no account switch yet; the login is not restarted");
+    if (TavikGame::LoginScene* scene = MainGame::LoginScene()) scene->SwitchAccount();
+    else Host::Debug::LogWarning("[GameSDK] no login scene; the login is not restarted after the account switch");
 }
 
 std::shared_ptr<KochavaChannelSDK> KochavaChannel() {

@@ -140,8 +140,9 @@ public:
     /// services (before they are initialised). Idempotent.
     static void RegisterChannels();
 
-    /// What a successful account switch calls last (the login scene's
-    /// SwitchAccount by default); an empty function restores the default.
+    /// What a successful account switch calls last (LoginScene::SwitchAccount
+    /// on the game root's login scene by default); an empty function restores
+    /// the default.
     static void SetSwitchAccountHandler(std::function<void()> handler);
 
     /// How often Relsease ran (the game root's quit is followed by it).

@@ -226,8 +226,12 @@ void PurchasingChannelSDK::OnOrderRegistered(bool succeed, const std::string& or
     payload["accountId"] = PurchaseOrderBook::OrderJson(order);
     payload["developerPayload"] = orderId;
     std::shared_ptr<const Host::IStoreProduct> product = operationProduct();
-    if (m_storeController && product)
-        m_storeController->InitiatePurchase(product, payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    if (!m_storeController || !product) {
+        // The order stays in the book, as for any purchase that never reached the store.
+        OnPurchaserError(Host::ToString(Host::StorePurchaseFailureReason::ProductUnavailable));
+        return;
+    }
+    m_storeController->InitiatePurchase(product, payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 bool PurchasingChannelSDK::CurrentOrderInBook() const {
