@@ -62,6 +62,19 @@ TEST_F(GameSDKFacade, OneDeviceReportPerGameLogin) {
                                               R"(907 {"network":"organic"})"}));
 }
 
+TEST_F(GameSDKFacade, TheClientVersionIsReadWhenTheReportIsSent) {
+    GameSDK::OnLoginSucceed();
+    TestSupport::ScratchApplication::Write(
+        app.resources() / "Config" / "AppConfig.json",
+        R"({"runModel":0,"enableLog":false,"language":10,"defaultLanguage":10,"supportedLanuages":[10],)"
+        R"("version":{"large":1,"middle":2,"small":4,"resource":7},"channel":"gp","package":"com.tavik.vdn"})");
+    GameSDK::OnLogout();
+    GameSDK::OnLoginSucceed();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], device);
+    EXPECT_EQ(sent[1], "906 MOBILE_PHONE|TST-PHONE-1|1.2.4|ANDROID|10");
+}
+
 TEST_F(GameSDKFacade, TheAttributionReportFollowsWhicheverComesSecond) {
     GameSDK::OnDNACallback(Attribution("before"));
     EXPECT_TRUE(sent.empty());
