@@ -27,7 +27,31 @@ HOST_TYPE_NAME(TavikGame::GameSDK, "TavikGame.GameSDK");
 
 namespace TavikGame {
 
-using namespace VornEngine::Core;
+using VornEngine::Core::ChannelName;
+using VornEngine::Core::CommonCallbackInfo;
+using VornEngine::Core::DNACallbackInfo;
+using VornEngine::Core::DNASDKCallbackEventHandler;
+using VornEngine::Core::KochavaChannelSDK;
+using VornEngine::Core::LoginCallbackInfo;
+using VornEngine::Core::LoginSDKCallbackEventHandler;
+using VornEngine::Core::LoginService;
+using VornEngine::Core::Lua;
+using VornEngine::Core::ParamDictionary;
+using VornEngine::Core::PayCallbackInfo;
+using VornEngine::Core::PayItemInfo;
+using VornEngine::Core::PayService;
+using VornEngine::Core::PaySDKCallbackEventHandler;
+using VornEngine::Core::ProductInfo;
+using VornEngine::Core::PurchasingChannelSDK;
+using VornEngine::Core::PurchasingShell;
+using VornEngine::Core::SDKCallback;
+using VornEngine::Core::SDKCallbackEvent;
+using VornEngine::Core::SDKChannel;
+using VornEngine::Core::SDKChannelInfo;
+using VornEngine::Core::SDKCommonCallbackEventHandler;
+using VornEngine::Core::SDKService;
+using VornEngine::Core::SocketPackFactory;
+using VornEngine::Core::SocketPackPtr;
 
 namespace {
 
