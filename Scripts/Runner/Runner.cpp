@@ -17,6 +17,7 @@
 #include "Scripts/ComponentTypes.h"
 #include "Scripts/LuaGenerate/LuaBindList.h"
 #include "Scripts/Runner/DemoTicker.h"
+#include "Scripts/SDK/GameSDK.h"
 #include "host/Application.h"
 #include "host/Log.h"
 #include "host/Resources.h"
@@ -288,6 +289,7 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
 
     RegisterRunnerComponents();
     LuaGenerate::InstallLuaBindList();
+    TavikGame::GameSDK::RegisterChannels();
     if (!o.resources.empty()) Host::Resources::SetRoot(fs::absolute(o.resources, ec).lexically_normal().string());
 
     Host::Engine::Options engineOptions;

@@ -20,6 +20,7 @@ struct Services {
     std::shared_ptr<IAttributionTracker> tracker;
     std::shared_ptr<IMessagingService> messaging;
     std::shared_ptr<ICrashReportLog> crashLog;
+    std::shared_ptr<IStoreService> store;
 };
 
 std::mutex g_mutex;
@@ -28,18 +29,20 @@ bool g_ready = false;
 
 // Builds the configured stand-ins; throws PlatformConfigError.
 Services Build(const nlohmann::json& document) {
-    PlatformJson::ExpectObject(document, {"playGames", "facebook", "apple", "tracker", "messaging"}, "document");
+    PlatformJson::ExpectObject(document, {"playGames", "facebook", "apple", "tracker", "messaging", "store"}, "document");
     auto playGames = std::make_shared<ScriptedPlayGames>();
     auto facebook = std::make_shared<ScriptedFacebook>();
     auto apple = std::make_shared<ScriptedAppleSignIn>();
     auto tracker = std::make_shared<ScriptedAttributionTracker>();
     auto messaging = std::make_shared<ScriptedMessaging>();
+    auto store = std::make_shared<ScriptedStore>();
     if (document.contains("playGames")) playGames->ApplyJson(document["playGames"]);
     if (document.contains("facebook")) facebook->ApplyJson(document["facebook"]);
     if (document.contains("apple")) apple->ApplyJson(document["apple"]);
     if (document.contains("tracker")) tracker->ApplyJson(document["tracker"]);
     if (document.contains("messaging")) messaging->ApplyJson(document["messaging"]);
-    return {playGames, facebook, apple, tracker, messaging, std::make_shared<RecordingCrashReportLog>()};
+    if (document.contains("store")) store->ApplyJson(document["store"]);
+    return {playGames, facebook, apple, tracker, messaging, std::make_shared<RecordingCrashReportLog>(), store};
 }
 
 // Every stand-in unscripted.
@@ -102,6 +105,7 @@ std::shared_ptr<IAppleSignIn> PlatformServices::AppleSignIn() { return Get(&Serv
 std::shared_ptr<IAttributionTracker> PlatformServices::AttributionTracker() { return Get(&Services::tracker); }
 std::shared_ptr<IMessagingService> PlatformServices::Messaging() { return Get(&Services::messaging); }
 std::shared_ptr<ICrashReportLog> PlatformServices::CrashReportLog() { return Get(&Services::crashLog); }
+std::shared_ptr<IStoreService> PlatformServices::Store() { return Get(&Services::store); }
 
 void PlatformServices::SetPlayGames(std::shared_ptr<IPlayGamesClient> s) { Set(&Services::playGames, std::move(s)); }
 void PlatformServices::SetFacebook(std::shared_ptr<IFacebookClient> s) { Set(&Services::facebook, std::move(s)); }
@@ -111,6 +115,7 @@ void PlatformServices::SetAttributionTracker(std::shared_ptr<IAttributionTracker
 }
 void PlatformServices::SetMessaging(std::shared_ptr<IMessagingService> s) { Set(&Services::messaging, std::move(s)); }
 void PlatformServices::SetCrashReportLog(std::shared_ptr<ICrashReportLog> s) { Set(&Services::crashLog, std::move(s)); }
+void PlatformServices::SetStore(std::shared_ptr<IStoreService> s) { Set(&Services::store, std::move(s)); }
 
 void PlatformServices::ResetToDefaults() {
     Services old = Defaults();

@@ -22,6 +22,7 @@
 #include "host/platform/Facebook.h"
 #include "host/platform/Messaging.h"
 #include "host/platform/PlayGames.h"
+#include "host/platform/Store.h"
 
 namespace Host {
 
@@ -33,6 +34,7 @@ public:
     static std::shared_ptr<IAttributionTracker> AttributionTracker();
     static std::shared_ptr<IMessagingService> Messaging();
     static std::shared_ptr<ICrashReportLog> CrashReportLog();
+    static std::shared_ptr<IStoreService> Store();
 
     static void SetPlayGames(std::shared_ptr<IPlayGamesClient> service);
     static void SetFacebook(std::shared_ptr<IFacebookClient> service);
@@ -40,14 +42,16 @@ public:
     static void SetAttributionTracker(std::shared_ptr<IAttributionTracker> service);
     static void SetMessaging(std::shared_ptr<IMessagingService> service);
     static void SetCrashReportLog(std::shared_ptr<ICrashReportLog> service);
+    static void SetStore(std::shared_ptr<IStoreService> service);
 
     /// Fresh stand-ins with their defaults: nobody signed in, every sign-in
     /// answers inline with a "not available" error, no attribution, the
-    /// dependencies available and no token.
+    /// dependencies available, no token, and a store that cannot start
+    /// ("PurchasingUnavailable").
     static void ResetToDefaults();
 
     /// Fresh stand-ins configured by the document's sections ("playGames",
-    /// "facebook", "apple", "tracker", "messaging"); a missing section gives
+    /// "facebook", "apple", "tracker", "messaging", "store"); a missing section gives
     /// that service's defaults. All or nothing: on a fault the services stay
     /// as they were, the error is logged and false returned.
     static bool Configure(const nlohmann::json& document, const std::string& source = "configuration");
