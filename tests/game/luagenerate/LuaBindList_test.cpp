@@ -88,8 +88,9 @@ TEST(LuaBindList, BindsWhatIsBuiltAndLogsTheCost) {
     VornEngine::Core::LuaBinder::Bind(state, TavikGame::LuaGenerate::ProductionBindList());
     const auto& registry = state.registry();
     // Only modules that received a registration are opened.
-    EXPECT_EQ(registry.modules, (std::vector<std::string>{"", "UIToolkit", "VornEngine", "VornEngine.Core",
-                                                     "VornEngine.WindowUI", "TavikGame"}));
+    EXPECT_EQ(registry.modules, (std::vector<std::string>{"", "Host", "Host.Video", "Host.Video.VideoPlayer", "UIToolkit",
+                                                          "VornEngine", "VornEngine.Core", "VornEngine.WindowUI", "TavikGame",
+                                                          "VideoTexture"}));
     const auto* logUser = registry.Find("VornEngine.Core.LogUser");
     ASSERT_NE(logUser, nullptr);
     EXPECT_EQ(logUser->kind, Host::Lua::EntryKind::Class);

@@ -40,8 +40,8 @@ TEST_F(ShellWrap, EntriesNameTheirBasesAndMembersInRegistrationOrder) {
         const char* base;
         std::vector<std::string> members;
     } rows[] = {
-        // Its base, the engine's script component, is not registered yet.
-        {"VornEngine.ComponentSingletonProperty_TavikGame_MainGame", "",
+        // Its base is the engine's script component.
+        {"VornEngine.ComponentSingletonProperty_TavikGame_MainGame", "Host.ScriptBehaviour",
          {"InitializeSingleton", "Dispose", "__eq", "__tostring", "Instance"}},
         {"TavikGame.MainGame", "VornEngine.ComponentSingletonProperty_TavikGame_MainGame",
          {"InitializeSingleton", "Quit", "Logout", "FullScreenWindow", "SetServerTime", "OnLoginSucceed",
