@@ -1,5 +1,9 @@
 #include "Scripts/SDK/GameSDK.h"
 
+#include <nlohmann/json.hpp>
+
+#include "host/RoadTrace.h"
+
 #include "Core/Config/ChannelName.h"
 #include "Core/SDK/KochavaChannelSDK.h"
 #include "Core/SDK/SDK.h"
@@ -37,6 +41,7 @@ void GameSDK::OnEnterScene(SceneName sceneName) {
 }
 
 void GameSDK::KochavaSend(const std::string& eventName) {
+    if (Host::RoadTrace::enabled()) Host::RoadTrace::Step("attribution", {{"event", eventName}});
     SDK* sdk = RunningSDK();
     if (!sdk) return;
     if (auto* dna = sdk->dnaService()) dna->Send(ChannelName::Kochava, eventName);
