@@ -6,6 +6,7 @@
 #include "Core/Routine/RoutineExample.h"
 #include "Core/SequenceFrame/SequenceFrameUVController.h"
 #include "Scripts/MainGame.h"
+#include "Scripts/Scene/Launch.h"
 #include "host/RenderComponents.h"
 #include "host/audio/Audio.h"
 #include "host/scene/ComponentFactory.h"
@@ -25,6 +26,7 @@ void RegisterComponentTypes() {
     Host::ComponentFactory::Register<VornConsole::VornConsole>(VornConsole::VornConsole::kTypeName);
     Host::ComponentFactory::Register<VornEngine::Core::PooledSceneObject>(VornEngine::Core::PooledSceneObject::kTypeName);
     Host::ComponentFactory::Register<MainGame>("MainGame");
+    RegisterLaunchComponent();
 }
 
 } // namespace TavikGame

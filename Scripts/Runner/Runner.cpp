@@ -126,9 +126,12 @@ bool ParseRoadOption(const std::string& flag, const std::string& value, RunnerOp
     return false;
 }
 
-// What a scenario's stand-in file set up; lives as long as the run.
+// What a scenario's stand-in file holds for later in the start-up: the
+// Android stand-in's settings (the stand-in is made with the engine) and
+// whether the main expansion file is on the device.
 struct RoadStandins {
-    std::unique_ptr<Host::AndroidStandIn> android;
+    std::optional<std::string> androidConfig;
+    std::optional<bool> mainExpansionFile;
 };
 
 fs::path RelativeTo(const fs::path& file, const std::string& path) {
@@ -136,7 +139,8 @@ fs::path RelativeTo(const fs::path& file, const std::string& path) {
     return p.is_absolute() ? p : file.parent_path() / p;
 }
 
-// Applies the stand-in file: {"deviceProfile": FILE or {...}, "platform": {...}, "android": {...}}.
+// Applies the stand-in file: {"deviceProfile": FILE or {...}, "platform": {...}, "android": {...},
+// "mainExpansionFile": bool}.
 // The device profile only when none was given on the command line.
 bool ApplyStandinFile(const RunnerOptions& o, RoadStandins& out, std::string& error) {
     const fs::path file = fs::absolute(o.standins);
@@ -153,7 +157,7 @@ bool ApplyStandinFile(const RunnerOptions& o, RoadStandins& out, std::string& er
         return false;
     }
     for (const auto& [key, value] : doc.items())
-        if (key != "deviceProfile" && key != "platform" && key != "android") {
+        if (key != "deviceProfile" && key != "platform" && key != "android" && key != "mainExpansionFile") {
             error = "the stand-in file '" + o.standins + "' has an unknown member \"" + key + "\"";
             return false;
         }
@@ -181,12 +185,18 @@ bool ApplyStandinFile(const RunnerOptions& o, RoadStandins& out, std::string& er
         return false;
     }
     if (doc.contains("android")) {
-        auto android = std::make_unique<Host::AndroidStandIn>();
-        if (!doc["android"].is_object() || !android->LoadConfigText(doc["android"].dump(), o.standins)) {
-            error = "the stand-in file '" + o.standins + "' has an Android stand-in that cannot be used (see the log)";
+        if (!doc["android"].is_object()) {
+            error = "the stand-in file '" + o.standins + "' has an Android stand-in that is not an object";
             return false;
         }
-        out.android = std::move(android);
+        out.androidConfig = doc["android"].dump();
+    }
+    if (doc.contains("mainExpansionFile")) {
+        if (!doc["mainExpansionFile"].is_boolean()) {
+            error = "the stand-in file '" + o.standins + "' has a \"mainExpansionFile\" that is not true or false";
+            return false;
+        }
+        out.mainExpansionFile = doc["mainExpansionFile"].get<bool>();
     }
     return true;
 }
@@ -489,6 +499,19 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
     Host::Engine::Options engineOptions;
     engineOptions.virtualClock = o.dt.has_value();
     Host::Engine engine(engineOptions);
+    // The Android side of the native bridge (plugin, expansion downloader) for
+    // the whole run; by default the main expansion file is already on the
+    // device, as after an install from the store.
+    Host::AndroidStandIn android;
+    if (standins.androidConfig && !android.LoadConfigText(*standins.androidConfig, o.standins))
+        return bad("the stand-in file '" + o.standins + "' has an Android stand-in that cannot be used (see the log)");
+    if (standins.mainExpansionFile.value_or(o.placeMainExpansionFile)) {
+        const fs::path obb = android.MainObbFile();
+        fs::create_directories(obb.parent_path(), ec);
+        if (!fs::exists(obb, ec)) std::ofstream(obb, std::ios::binary) << "main expansion file\n";
+        if (!fs::is_regular_file(obb, ec))
+            Host::Debug::LogError("tavik: the main expansion file '" + obb.string() + "' could not be written");
+    }
     Host::SceneManager::SetBuildScenes(build);
     Host::Debug::Log("tavik: platform " + std::string(Host::ToString(Host::Application::platform())) +
                      ", device '" + Host::SystemInfo::deviceModel() + "', data root '" +

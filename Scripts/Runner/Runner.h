@@ -68,6 +68,9 @@ struct RunnerOptions {
     std::string untilScene;
     /// Ends the run with EXIT_TIMEOUT after this many seconds of real time; nullopt = no bound.
     std::optional<double> timeout;
+    /// Puts the main expansion file in place before the start scene loads, so
+    /// the launch scene finds no download to make and goes on to scene 1.
+    bool placeMainExpansionFile = true;
     bool help = false;
 };
 

@@ -8,9 +8,7 @@
 #include "Scripts/Map/MapManager.h"
 #include "host/TypeName.h"
 
-HOST_TYPE_NAME(TavikGame::InitScene, "TavikGame.InitScene");
 HOST_TYPE_NAME(TavikGame::LoaderScene, "TavikGame.LoaderScene");
-HOST_TYPE_NAME(TavikGame::LoginScene, "TavikGame.LoginScene");
 HOST_TYPE_NAME(TavikGame::MainScene, "TavikGame.MainScene");
 HOST_TYPE_NAME(TavikGame::BattleScene, "TavikGame.BattleScene");
 
@@ -46,12 +44,6 @@ bool LoaderScene::IsTaskCompleted() const {
     ResManager* res = MainGame::ResManager();
     return MapDescription::initialized() && res && res->baseResLoaded();
 }
-
-void LoginScene::OnEnterScene() {
-    if (MainGame* game = MainGame::Instance()) game->SetSessionStatus(GAME_SESSION_STATUS::NOT_CONNECTED);
-}
-
-void LoginScene::LoginGameServer() { VornEngine::Core::Lua::Call("services.login.login"); }
 
 void MainScene::OnEnterScene() {
     if (MapManager* map = MainGame::MapManager()) map->Run();

@@ -1,7 +1,6 @@
 #pragma once
-// The five logical scenes. InitScene and LoginScene carry here only what the
-// game root and the scene switch call; the start-up and login steps are
-// theirs to add.
+// The five logical scenes. InitScene (InitScene.h) and LoginScene
+// (LoginScene.h) have files of their own.
 //
 // LoaderScene: the loading screen between scenes ("loader_window").
 //   Load()              base Load, then open_window("loader_window")
@@ -15,15 +14,11 @@
 // MainScene::OnEnterScene runs MapManager::Run.
 // Main thread only.
 #include "Core/Routine/FrameRoutine.h"
+#include "Scripts/Scene/InitScene.h"
+#include "Scripts/Scene/LoginScene.h"
 #include "Scripts/Scene/SceneBase.h"
 
 namespace TavikGame {
-
-class InitScene : public SceneBase {
-public:
-    void OnEnterScene() override {}
-    void OnExitScene() override {}
-};
 
 class LoaderScene : public SceneBase {
 public:
@@ -37,15 +32,6 @@ public:
 
 private:
     Host::Routine TaskRoutine(SceneName name);
-};
-
-class LoginScene : public SceneBase {
-public:
-    /// Entering the login scene starts a fresh session: NOT_CONNECTED.
-    void OnEnterScene() override;
-    void OnExitScene() override {}
-    /// The scripts' game login: "services.login.login".
-    void LoginGameServer();
 };
 
 class MainScene : public SceneBase {

@@ -150,6 +150,12 @@ TEST_F(SceneSwitch, QuitDropsTheSessionListenersAndQuits) {
     EXPECT_TRUE(Host::Application::quitRequested());
 }
 
+// What entering the login scene tells the scripts in Release with no service URLs.
+constexpr const char* LOGIN_ENTRY_CALLS =
+    "status:NOT_CONNECTED; open:point_effect_window; open:login_window; call:login_window:init_portal_server:nil; "
+    "open:wait_login_window:; open:wait_login_window:; hide:wait_login_window; "
+    "call:login_window:set_login_error:request peltaId error: empty url";
+
 TEST_F(SceneSwitch, ANoneSwitchLeavesTheEngineInTheLoadersSceneWithLoginActive) {
     auto* sceneManager = MainGame::SceneManager();
     sceneManager->LoadScene(SceneName::LoginScene, LoaderStyle::None);
@@ -157,7 +163,8 @@ TEST_F(SceneSwitch, ANoneSwitchLeavesTheEngineInTheLoadersSceneWithLoginActive) 
     EXPECT_EQ(Host::SceneManager::GetActiveScene().buildIndex(), 2);
     EXPECT_EQ(MainGame::LoginScene()->sceneState, SceneState::Active);
     EXPECT_EQ(MainGame::InitScene()->sceneState, SceneState::Inactive);
-    EXPECT_EQ(Calls(), "status:NOT_CONNECTED");
+    // The login scene's entry (Release: the portal, here without its URLs).
+    EXPECT_EQ(Calls(), LOGIN_ENTRY_CALLS + std::string("; require_map:true"));
     sceneManager->LoadScene(SceneName::LoginScene, LoaderStyle::Normal);  // the current scene: nothing
     EXPECT_TRUE(sceneManager->isDone);
     EXPECT_EQ(MainGame::LoginScene()->sceneState, SceneState::Active);
@@ -317,7 +324,7 @@ TEST_F(SceneSwitch, GameSDKEntersAfterTheGameRootAndBeforeTheScene) {
         "root: enter MainScene, current MainScene",  "sdk: MainScene", "scene hook so far: runs 0, calls ''",
         "after: runs 1",
         "root: enter LoginScene, current LoginScene", "sdk: LoginScene", "scene hook so far: runs 1, calls ''",
-        "after: calls 'status:NOT_CONNECTED'",
+        "after: calls '" + std::string(LOGIN_ENTRY_CALLS) + "'",
     };
     EXPECT_EQ(order, expected);
 }
