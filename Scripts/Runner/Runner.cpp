@@ -216,7 +216,10 @@ bool ApplyRoadFiles(const RunnerOptions& o, std::string& error) {
 // one whole frame ran with it), a restart request, --timeout.
 class RoadWatch {
 public:
-    explicit RoadWatch(const RunnerOptions& o) : m_options(o), m_started(std::chrono::steady_clock::now()) {}
+    // `javaCallsBefore`: the size of the Java call record before this run
+    // (earlier runs of the same process leave theirs).
+    RoadWatch(const RunnerOptions& o, std::size_t javaCallsBefore)
+        : m_options(o), m_started(std::chrono::steady_clock::now()), m_seenCalls(javaCallsBefore) {}
 
     // Before each frame: true to stop now.
     bool BeforeFrame() {
@@ -270,8 +273,8 @@ private:
 
     const RunnerOptions& m_options;
     std::chrono::steady_clock::time_point m_started;
+    std::size_t m_seenCalls;
     bool m_untilReached = false;
-    std::size_t m_seenCalls = 0;
     std::optional<int> m_status;
     std::string m_reason;
 };
@@ -503,6 +506,7 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
     // the whole run; by default the main expansion file is already on the
     // device, as after an install from the store.
     Host::AndroidStandIn android;
+    const std::size_t javaCallsBefore = Host::JavaWorld::calls().size();
     if (standins.androidConfig && !android.LoadConfigText(*standins.androidConfig, o.standins))
         return bad("the stand-in file '" + o.standins + "' has an Android stand-in that cannot be used (see the log)");
     if (standins.mainExpansionFile.value_or(o.placeMainExpansionFile)) {
@@ -528,7 +532,7 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
     auto previousTerm = std::signal(SIGTERM, OnStopSignal);
     auto started = std::chrono::steady_clock::now();
     int frames = 0;
-    RoadWatch watch(o);
+    RoadWatch watch(o, javaCallsBefore);
     if (o.dt) {
         int limit = o.frames.value_or(-1);
         while ((limit < 0 || frames < limit) && engine.isRunning() && !g_stopRequested.load() && !watch.BeforeFrame()) {
@@ -544,6 +548,8 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
                                       {"reason", watch.status() ? watch.reason()
                                                  : g_stopRequested.load() ? std::string("signal")
                                                  : engine.isRunning() ? std::string("frames") : std::string("quit")}});
+    // The run's last step: transfers still finishing on other threads write no more.
+    Host::RoadTrace::Close();
     double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);

@@ -345,11 +345,15 @@ TEST(RunnerRun, AnUnwritableTraceIsABadArgument) {
 // and --until-scene ends the run there with the trace to show for it.
 TEST(RunnerRun, TheGameSceneEntersInitSceneAndUntilSceneEndsTheRunThere) {
     TestSupport::TempDir dir;
+    // Nothing listens on the discard port: the configuration request goes nowhere.
+    std::ofstream(dir / "settings.json") << R"({"appId": "0123456789abcdef0123456789abcdef",
+        "liveConfigEndpoint": "http://127.0.0.1:9", "devConfigEndpoint": "http://127.0.0.1:9"})";
     const std::filesystem::path trace = dir / "trace.jsonl";
     ProcessRun r = RunTavik("--scenes " + Quote(SRC + "/content/scenes") + " --resources " +
                                 Quote(SRC + "/content/resources") + " --app-data " +
                                 Quote(std::string(TAVIK_BINARY_DIR) + "/appdata") + " --data-root " +
                                 Quote((dir / "data").string()) + " --scene 1 --dt 0.0333 --timeout 60" +
+                                " --build-settings " + Quote((dir / "settings.json").string()) +
                                 " --until-scene InitScene --trace " + Quote(trace.string()),
                             dir);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -361,7 +365,8 @@ TEST(RunnerRun, TheGameSceneEntersInitSceneAndUntilSceneEndsTheRunThere) {
         if (line.contains("reason")) step += " " + line.at("reason").get<std::string>();
         steps.push_back(step);
     }
-    EXPECT_EQ(steps, (std::vector<std::string>{"build_scene Game", "scene InitScene", "run_end until-scene"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"build_scene Game", "scene InitScene", "attribution", "init_window",
+                                               "init_window", "http", "run_end until-scene"}));
     EXPECT_EQ(lines.back().at("frame"), 1);
 }
 
