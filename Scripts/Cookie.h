@@ -17,7 +17,8 @@ namespace TavikGame {
 
 class Cookie {
 public:
-    Cookie() = delete;
+    /// An instance has nothing of its own (the scripts may make one).
+    Cookie() = default;
 
     static constexpr const char* PELTAID = "PELTAID";
     static constexpr const char* PELTASERVERKEY = "PELTASERVERKEY";

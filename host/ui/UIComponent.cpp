@@ -144,7 +144,7 @@ void ApplyBindings(UIObject& obj) {
             auto* c = FindController(obj, b.controller);
             if (c && !b.pages.count(c->selectedIndex())) show = false;
         }
-        obj.setVisible(show);
+        obj.setPageShown(show);
     }
     if (auto* comp = dynamic_cast<UIComponent*>(&obj))
         for (const auto& child : comp->children()) ApplyBindings(*child);

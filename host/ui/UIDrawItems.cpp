@@ -18,7 +18,7 @@ std::optional<UIRect> Intersect(const std::optional<UIRect>& a, const UIRect& b)
 
 void DrawInto(const UIObject& obj, const UIRoot& root, float alpha, const std::optional<UIRect>& clip,
               std::vector<UIDrawItem>& out) {
-    if (!obj.visible()) return;
+    if (!obj.displayed()) return;
     alpha *= obj.alpha;
     UIRect r = obj.globalRect();
     float s = root.contentScaleFactor();

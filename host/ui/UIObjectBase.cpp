@@ -70,7 +70,7 @@ bool UIObject::onStage() const { return root() != nullptr; }
 bool UIObject::visibleOnStage() const {
     if (!onStage()) return false;
     for (const UIObject* o = this; o; o = o->m_parent)
-        if (!o->m_visible) return false;
+        if (!o->displayed()) return false;
     return true;
 }
 

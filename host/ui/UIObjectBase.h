@@ -137,8 +137,15 @@ public:
     void SetPivot(float px, float py, bool asAnchor = false) { m_pivot = {px, py}; m_pivotAsAnchor = asAnchor; }
     bool pivotAsAnchor() const { return m_pivotAsAnchor; }
 
+    /// The object's own visibility, as set by code or its description.
     bool visible() const { return m_visible; }
     void setVisible(bool v) { m_visible = v; }
+    /// Whether the controller pages of its page bindings show it; kept apart
+    /// from visible(), so a page change never overwrites what code set.
+    bool pageShown() const { return m_pageShown; }
+    void setPageShown(bool shown) { m_pageShown = shown; }
+    /// Drawn, hit-tested and dumped: visible() and pageShown().
+    bool displayed() const { return m_visible && m_pageShown; }
     /// An object that is not touchable, and everything inside it, lets touches through.
     bool touchable = true;
     bool draggable = false;
@@ -228,6 +235,7 @@ private:
     UIPoint m_pivot;
     bool m_pivotAsAnchor = false;
     bool m_visible = true;
+    bool m_pageShown = true;
     bool m_disposed = false;
     int m_sortingOrder = 0;
     UIComponent* m_parent = nullptr;

@@ -32,7 +32,7 @@ bool IsAncestorOrSelf(const UIObject* ancestor, const UIObject* obj) {
 }
 
 UIObject* Hit(UIObject& obj, UIPoint p) {
-    if (!obj.visible() || !obj.touchable) return nullptr;
+    if (!obj.displayed() || !obj.touchable) return nullptr;
     bool inside = obj.globalRect().Contains(p);
     if (auto* comp = dynamic_cast<UIComponent*>(&obj)) {
         // Scrolled content is clipped to the component's view.

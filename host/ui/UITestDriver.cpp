@@ -39,7 +39,7 @@ std::string Fmt(float v) {
 }
 
 void DumpInto(const UIObject& obj, int depth, std::string& out) {
-    if (!obj.visible()) return;
+    if (!obj.displayed()) return;
     out += std::string(static_cast<size_t>(depth) * 2, ' ');
     out += obj.kind() + " \"" + obj.name + "\"";
     out += " (" + Fmt(obj.x()) + "," + Fmt(obj.y()) + " " + Fmt(obj.width()) + "x" + Fmt(obj.height()) + ")";

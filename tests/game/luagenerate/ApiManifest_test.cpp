@@ -13,7 +13,8 @@ namespace {
 
 using LuaGenerateTest::ManifestEntry;
 
-// The framework entries registered so far, and the own delegate constructors.
+// The framework entries registered so far, the own delegate constructors, and
+// the complete shell and window entries of the start-up road.
 const std::vector<std::string>& FrameworkEntries() {
     static const std::vector<std::string> names = {
         "VornEngine.App",
@@ -30,6 +31,16 @@ const std::vector<std::string>& FrameworkEntries() {
         "VornEngine.Core.LogUser",
         "VornEngine.Core.TCPSessionServiceEventCallabck",
         "VornEngine.Core.TCPSessionServiceBuiltInEventCallabck",
+        "VornEngine.WindowUI.UISortLayerType",
+        "VornEngine.WindowUI.UIWindowState",
+        "TavikGame.GAME_SESSION_STATUS",
+        "TavikGame.LoaderStyle",
+        "TavikGame.SceneName",
+        "TavikGame.SceneManager",
+        "TavikGame.LoginScene",
+        "TavikGame.Cookie",
+        "TavikGame.ManagerBase",
+        "TavikGame.SceneBase",
     };
     return names;
 }

@@ -88,7 +88,8 @@ TEST(LuaBindList, BindsWhatIsBuiltAndLogsTheCost) {
     VornEngine::Core::LuaBinder::Bind(state, TavikGame::LuaGenerate::ProductionBindList());
     const auto& registry = state.registry();
     // Only modules that received a registration are opened.
-    EXPECT_EQ(registry.modules, (std::vector<std::string>{"", "UIToolkit", "VornEngine", "VornEngine.Core"}));
+    EXPECT_EQ(registry.modules, (std::vector<std::string>{"", "UIToolkit", "VornEngine", "VornEngine.Core",
+                                                     "VornEngine.WindowUI", "TavikGame"}));
     const auto* logUser = registry.Find("VornEngine.Core.LogUser");
     ASSERT_NE(logUser, nullptr);
     EXPECT_EQ(logUser->kind, Host::Lua::EntryKind::Class);
@@ -138,7 +139,14 @@ TEST(LuaBindList, TheNotBuiltLineNamesExactlyTheEntriesAbsentFromTheDump) {
     // What this module's registrations cover is never named.
     for (const char* built : {"VornEngine.App", "VornEngine.ComponentSingleton_VornEngine_App",
                               "VornEngine.Core.SocketPack", "VornEngine.Core.AudioSystem", "VornEngine.Core.LogUser",
-                              "VornEngine.AppBehaviourCallback"})
+                              "VornEngine.AppBehaviourCallback",
+                              // the start-up road's shell and window entries
+                              "VornEngine.ComponentSingletonProperty_TavikGame_MainGame",
+                              "VornEngine.WindowUI.UIWindow", "VornEngine.WindowUI.UISortLayerType",
+                              "VornEngine.WindowUI.UIWindowState", "TavikGame.GAME_SESSION_STATUS", "TavikGame.MainGame",
+                              "TavikGame.GameSDK", "TavikGame.LoaderStyle", "TavikGame.SceneName",
+                              "TavikGame.SceneManager", "TavikGame.LoginScene", "TavikGame.Cookie",
+                              "TavikGame.ManagerBase", "TavikGame.SceneBase"})
         EXPECT_EQ(std::find(absent.begin(), absent.end(), built), absent.end()) << built;
 }
 

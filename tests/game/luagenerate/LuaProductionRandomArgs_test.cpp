@@ -14,6 +14,7 @@
 #include "Core/Lua/LuaBinder.h"
 #include "Core/Lua/pb/LuaPb.h"
 #include "Scripts/LuaGenerate/LuaBindList.h"
+#include "core/config/ConfigTestSupport.h"
 #include "host/Log.h"
 #include "host/lua/LuaFileLoader.h"
 #include "host/net/NetworkPolicy.h"
@@ -50,6 +51,7 @@ TEST(LuaProductionRandomArgs, EveryBoundMemberRefusesBadArgumentsWithScriptError
     Host::Debug::SetStderrEnabled(false);  // Debug.Log of random values
     // Connecte runs too: nothing but the loopback is reachable.
     Host::Net::LoopbackOnlyScope loopbackOnly;
+    TestSupport::ScratchApplication app;  // the session keys' store writes stay in a scratch folder
     Host::Engine engine;
     Host::Lua::LuaFileLoader loader;
     Host::Lua::LuaState state;
@@ -104,7 +106,13 @@ TEST(LuaProductionRandomArgs, EveryBoundMemberRefusesBadArgumentsWithScriptError
     const std::set<std::string> deny = {"VornEngine.App.AppRun", "VornEngine.App.AppQuit",
                                         "VornEngine.ComponentSingleton_VornEngine_App.Dispose",
                                         "VornEngine.ComponentSingleton_VornEngine_Core_TCPSession.Dispose",
-                                        "VornEngine.ComponentSingleton_VornEngine_Core_AudioSystem.Dispose"};
+                                        "VornEngine.ComponentSingleton_VornEngine_Core_AudioSystem.Dispose",
+                                        // the game root's singleton makes and starts the whole game
+                                        "VornEngine.ComponentSingletonProperty_TavikGame_MainGame.Instance",
+                                        "VornEngine.ComponentSingletonProperty_TavikGame_MainGame.InitializeSingleton",
+                                        "VornEngine.ComponentSingletonProperty_TavikGame_MainGame.Dispose",
+                                        "TavikGame.MainGame.InitializeSingleton", "TavikGame.MainGame.Quit",
+                                        "TavikGame.GameSDK.Initialize", "TavikGame.GameSDK.Relsease"};
     // Fixed seeds, so a run of the suite gives the same verdict every time;
     // TAVIK_RANDOM_ARGS_SEED adds one more (a search for new failures).
     std::vector<unsigned> seeds = {20240607u, 7u, 424242u};

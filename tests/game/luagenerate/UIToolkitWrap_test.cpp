@@ -173,9 +173,9 @@ TEST_F(UIToolkitWrap, ControllersTransitionsAndTweensRunForScripts) {
         box = panel:GetChild('box')
     )");
     EXPECT_TRUE(s.Eval<bool>("return con.pageCount == 2 and con.selectedIndex == 0 and fade.name == 'fade'"));
-    EXPECT_FALSE(s.Eval<Host::UIObject*>("return box")->visible());
+    EXPECT_FALSE(s.Eval<Host::UIObject*>("return box")->displayed());
     s.Do("con.selectedIndex = 1");
-    EXPECT_TRUE(s.Eval<Host::UIObject*>("return box")->visible());
+    EXPECT_TRUE(s.Eval<Host::UIObject*>("return box")->displayed());
     // A part keeps its object: the controller still works after the script dropped the panel.
     s.Do("panel = nil box = nil collectgarbage()");
     EXPECT_EQ(s.Eval<int>("con.selectedIndex = 0 return con.previousIndex"), 1);

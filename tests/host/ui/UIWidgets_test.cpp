@@ -82,7 +82,7 @@ TEST_F(UIWidgetTest, ControllerPagesDriveVisibility) {
     struct Case {
         int page;
         bool confirm, confirm2, cancel;
-    } cases[] = {{0, true, false, false}, {1, false, true, true}, {2, true, false, false}, {3, false, true, true}, {4, false, false, true}};
+    } cases[] = {{0, true, false, false}, {1, false, true, true}, {2, true, false, true}, {3, false, true, true}, {4, false, false, true}};
     for (const auto& c : cases) {
         conBt->setSelectedIndex(c.page);
         EXPECT_EQ(driver->Page("init_window/com_box", "con_bt"), c.page);
@@ -93,6 +93,30 @@ TEST_F(UIWidgetTest, ControllerPagesDriveVisibility) {
     conBt->setSelectedIndex(5);
     EXPECT_EQ(conBt->selectedIndex(), 4);
     EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(UIWidgetTest, APageChangeNeverOverwritesTheVisibilityCodeSet) {
+    ASSERT_TRUE(UIPackage::AddPackage("UI/init/init"));
+    auto w = ShowComponent("init", "init_window");
+    UIObject* wait = driver->Find("init_window/com_wait");
+    UIController* box = w->contentPane()->GetController("con_box");
+    UIController* notice = w->contentPane()->GetController("notice");
+    wait->setVisible(false);
+    notice->setSelectedIndex(3);  // any controller of the component: bindings are applied again
+    EXPECT_FALSE(wait->visible());
+    EXPECT_FALSE(driver->IsVisible("init_window/com_wait"));
+    wait->setVisible(true);
+    box->setSelectedIndex(1);  // its binding hides it, its own flag stays
+    EXPECT_TRUE(wait->visible());
+    EXPECT_FALSE(wait->pageShown());
+    EXPECT_FALSE(driver->IsVisible("init_window/com_wait"));
+    EXPECT_EQ(driver->Dump().find("com_wait"), std::string::npos);
+    box->setSelectedIndex(0);
+    EXPECT_TRUE(driver->IsVisible("init_window/com_wait"));
+    wait->setVisible(false);
+    box->setSelectedIndex(1);
+    box->setSelectedIndex(0);
+    EXPECT_FALSE(driver->IsVisible("init_window/com_wait"));
 }
 
 TEST_F(UIWidgetTest, PageChangeRunsItsTransitionToTheEnd) {
