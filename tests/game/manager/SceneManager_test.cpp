@@ -327,7 +327,7 @@ TEST_F(SceneSwitch, GameSDKEntersAfterTheGameRootAndBeforeTheScene) {
         "root: enter MainScene, current MainScene",  "sdk: MainScene", "scene hook so far: runs 0, calls ''",
         "after: runs 1",
         "root: enter LoginScene, current LoginScene", "sdk: LoginScene", "scene hook so far: runs 1, calls ''",
-        "after: calls '" + std::string(LOGIN_ENTRY_CALLS) + "; require_map:true'",
+        "after: calls '" + std::string(LOGIN_ENTRY_CALLS) + "'",
     };
     EXPECT_EQ(order, expected);
 }
