@@ -1,5 +1,9 @@
 #include "Scripts/MainGame.h"
 
+#include <nlohmann/json.hpp>
+
+#include "host/RoadTrace.h"
+
 #include "Core/Action/ActionEvent.h"
 #include "Core/Action/DelayAction.h"
 #include "Core/App/App.h"
@@ -337,6 +341,7 @@ void MainGame::SetServerTime(std::int64_t st) {
 
 void MainGame::SetSessionStatus(GAME_SESSION_STATUS status) {
     sessionStatus = status;
+    if (Host::RoadTrace::enabled()) Host::RoadTrace::Step("session_status", {{"status", static_cast<int>(status)}});
     Lua::Call("services.system.onSessionStatus");
 }
 

@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/RoadTrace.h"
+
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -185,6 +189,8 @@ void KeyValueStore::SetFloat(const std::string& key, float value) {
 }
 
 void KeyValueStore::SetString(const std::string& key, const std::string& value) {
+    // The key only: values may be tokens.
+    if (RoadTrace::enabled()) RoadTrace::Step("store", {{"key", key}});
     std::lock_guard lock(m_mutex);
     EnsureLoaded();
     m_values[key] = value;

@@ -25,8 +25,14 @@ public:
     void FromJson(const nlohmann::json& object, const std::string& where) override;
     nlohmann::json ToJson() const override;
 
-    /// The built-in settings (empty ones when they cannot be read).
+    /// The built-in settings (empty ones when they cannot be read), or those
+    /// of the file set with UseFile.
     static BuildSettings Current();
+    /// Reads the settings from this JSON file instead of the built-in
+    /// resource from now on ("" goes back to the resource); the runner's
+    /// --build-settings. False, with the reason logged, for a file that cannot
+    /// be read or does not fit the record (nothing changes then).
+    static bool UseFile(const std::string& path);
 };
 
 } // namespace TavikGame

@@ -34,6 +34,14 @@
 #include "host/scene/Engine.h"
 #include "host/scene/Scene.h"
 #include "host/JsonRead.h"
+#include "host/RoadTrace.h"
+#include "host/android/AndroidStandIn.h"
+#include "host/android/JavaBridge.h"
+#include "Scripts/Common/BuildSettings.h"
+#include "Scripts/MainGame.h"
+#include "Scripts/Scene/SceneBase.h"
+#include "Scripts/Scene/SceneName.h"
+#include "Scripts/Scene/SceneState.h"
 
 namespace TavikGame {
 
@@ -51,9 +59,9 @@ constexpr const char* BUILT_IN_SCENE_0 = R"({
   ]
 })";
 
-constexpr int EXIT_OK = 0;
-constexpr int EXIT_SCENE_FAILED = 1;
-constexpr int EXIT_BAD_ARGUMENTS = 2;
+constexpr int EXIT_OK = RUNNER_EXIT_OK;
+constexpr int EXIT_SCENE_FAILED = RUNNER_EXIT_SCENE_FAILED;
+constexpr int EXIT_BAD_ARGUMENTS = RUNNER_EXIT_BAD_ARGUMENTS;
 
 std::atomic<bool> g_stopRequested{false};
 
@@ -102,6 +110,181 @@ std::string Fixed3(double v) {
     return buf;
 }
 
+// ---- the road options: build settings, stand-ins, trace, stop conditions ----
+
+// The road options' flags; true when `flag` is one (error set for a bad value).
+bool ParseRoadOption(const std::string& flag, const std::string& value, RunnerOptions& o, std::string& error) {
+    if (flag == "--build-settings" || flag == "--standins" || flag == "--trace" || flag == "--until-scene") {
+        if (value.empty()) error = flag + " needs a non-empty value";
+        else if (flag == "--build-settings") o.buildSettings = value;
+        else if (flag == "--standins") o.standins = value;
+        else if (flag == "--trace") o.trace = value;
+        else o.untilScene = value;
+        return true;
+    }
+    if (flag == "--timeout") {
+        double s = 0;
+        if (!ParseSeconds(value, s) || s <= 0.0 || s > 86400.0)
+            error = "--timeout needs seconds greater than 0 and at most 86400, got '" + value + "'";
+        else o.timeout = s;
+        return true;
+    }
+    return false;
+}
+
+// What a scenario's stand-in file holds for later in the start-up: the
+// Android stand-in's settings (the stand-in is made with the engine) and
+// whether the main expansion file is on the device.
+struct RoadStandins {
+    std::optional<std::string> androidConfig;
+    std::optional<bool> mainExpansionFile;
+};
+
+fs::path RelativeTo(const fs::path& file, const std::string& path) {
+    const fs::path p(path);
+    return p.is_absolute() ? p : file.parent_path() / p;
+}
+
+// Applies the stand-in file: {"deviceProfile": FILE or {...}, "platform": {...}, "android": {...},
+// "mainExpansionFile": bool}.
+// The device profile only when none was given on the command line.
+bool ApplyStandinFile(const RunnerOptions& o, RoadStandins& out, std::string& error) {
+    const fs::path file = fs::absolute(o.standins);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read the stand-in file '" + o.standins + "'";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json doc = Host::JsonRead::Parse(text.str(), false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        error = "the stand-in file '" + o.standins + "' is not a JSON object";
+        return false;
+    }
+    for (const auto& [key, value] : doc.items())
+        if (key != "deviceProfile" && key != "platform" && key != "android" && key != "mainExpansionFile") {
+            error = "the stand-in file '" + o.standins + "' has an unknown member \"" + key + "\"";
+            return false;
+        }
+    if (doc.contains("deviceProfile") && o.deviceProfile.empty()) {
+        const nlohmann::json& profile = doc["deviceProfile"];
+        bool ok = false;
+        if (profile.is_string()) {
+            ok = Host::Application::LoadDeviceProfile(RelativeTo(file, profile.get<std::string>()).string());
+        } else if (profile.is_object()) {
+            std::string why;
+            if (auto parsed = Host::DeviceProfile::FromJson(profile.dump(), &why)) {
+                Host::Application::SetDeviceProfile(*parsed);
+                ok = true;
+            } else {
+                Host::Debug::LogError("tavik: the stand-ins' device profile: " + why);
+            }
+        }
+        if (!ok) {
+            error = "the stand-in file '" + o.standins + "' has a device profile that cannot be used (see the log)";
+            return false;
+        }
+    }
+    if (doc.contains("platform") && !Host::PlatformServices::Configure(doc["platform"], o.standins)) {
+        error = "the stand-in file '" + o.standins + "' has platform stand-ins that cannot be used (see the log)";
+        return false;
+    }
+    if (doc.contains("android")) {
+        if (!doc["android"].is_object()) {
+            error = "the stand-in file '" + o.standins + "' has an Android stand-in that is not an object";
+            return false;
+        }
+        out.androidConfig = doc["android"].dump();
+    }
+    if (doc.contains("mainExpansionFile")) {
+        if (!doc["mainExpansionFile"].is_boolean()) {
+            error = "the stand-in file '" + o.standins + "' has a \"mainExpansionFile\" that is not true or false";
+            return false;
+        }
+        out.mainExpansionFile = doc["mainExpansionFile"].get<bool>();
+    }
+    return true;
+}
+
+// Build settings and trace file; false with the reason.
+bool ApplyRoadFiles(const RunnerOptions& o, std::string& error) {
+    if (!o.buildSettings.empty() && !BuildSettings::UseFile(fs::absolute(o.buildSettings).string())) {
+        error = "the build settings '" + o.buildSettings + "' cannot be used (see the log)";
+        return false;
+    }
+    if (!o.trace.empty() && !Host::RoadTrace::Open(o.trace, &error)) return false;
+    return true;
+}
+
+// Watches every frame for the ends of a run other than a quit: the
+// --until-scene scene active (the run ends at the next frame's start, so
+// one whole frame ran with it), a restart request, --timeout.
+class RoadWatch {
+public:
+    // `javaCallsBefore`: the size of the Java call record before this run
+    // (earlier runs of the same process leave theirs).
+    RoadWatch(const RunnerOptions& o, std::size_t javaCallsBefore)
+        : m_options(o), m_started(std::chrono::steady_clock::now()), m_seenCalls(javaCallsBefore) {}
+
+    // Before each frame: true to stop now.
+    bool BeforeFrame() {
+        Host::RoadTrace::BeginFrame(Host::Time::frameCount(), Host::Time::timeAsDouble());
+        if (m_status) return true;
+        if (m_untilReached) return End(EXIT_OK, "until-scene");
+        if (RestartRequested()) return End(RUNNER_EXIT_RESTART, "restart");
+        if (m_options.timeout &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count() >= *m_options.timeout)
+            return End(RUNNER_EXIT_TIMEOUT, "timeout");
+        if (!m_options.untilScene.empty() && SceneActive(m_options.untilScene)) m_untilReached = true;
+        return false;
+    }
+    // The status and reason of a watched end (nullopt: none).
+    std::optional<int> status() const { return m_status; }
+    const std::string& reason() const { return m_reason; }
+
+private:
+    bool End(int status, const char* reason) {
+        m_status = status;
+        m_reason = reason;
+        return true;
+    }
+
+    static bool SceneActive(const std::string& name) {
+        for (int i = static_cast<int>(SceneName::InitScene); i <= static_cast<int>(SceneName::BattleScene); ++i) {
+            const auto scene = static_cast<SceneName>(i);
+            if (name != ToString(scene)) continue;
+            if (!MainGame::Instance()) return false;
+            try {
+                const SceneBase* s = MainGame::GetScene(scene);
+                return s && s->sceneState == SceneState::Active;
+            } catch (const std::exception&) {
+                return false;  // the game root has no such scene (yet)
+            }
+        }
+        const Host::Scene active = Host::SceneManager::GetActiveScene();
+        return active.IsValid() && active.name() == name;
+    }
+
+    // A call of the plugin's core.Utils "restart" since the last look.
+    bool RestartRequested() {
+        const std::vector<Host::JavaCall> calls = Host::JavaWorld::calls();
+        if (calls.size() < m_seenCalls) m_seenCalls = 0;  // the record was cleared
+        bool restart = false;
+        for (std::size_t i = m_seenCalls; i < calls.size(); ++i)
+            restart = restart || (calls[i].target == Host::AndroidClasses::UTILS && calls[i].member == "restart");
+        m_seenCalls = calls.size();
+        return restart;
+    }
+
+    const RunnerOptions& m_options;
+    std::chrono::steady_clock::time_point m_started;
+    std::size_t m_seenCalls;
+    bool m_untilReached = false;
+    std::optional<int> m_status;
+    std::string m_reason;
+};
+
 } // namespace
 
 std::string RunnerUsage() {
@@ -125,8 +308,19 @@ std::string RunnerUsage() {
            "  --script-discovery FILE write each platform script member read that nothing answers,\n"
            "                          once, as module.class.member lines into FILE\n"
            "  --log-console           add the testers' on-screen log console (hidden; three fingers show it)\n"
+           "  --build-settings FILE   build settings JSON (appId, live and dev configuration endpoints)\n"
+           "                          instead of the built-in Config/BuildSettings\n"
+           "  --standins FILE         a scenario's stand-ins: {\"deviceProfile\": FILE or {...},\n"
+           "                          \"platform\": {...}, \"android\": {...}} (see docs/road-trace.md)\n"
+           "  --trace FILE            write the road trace, one JSON line per step (docs/road-trace.md)\n"
+           "  --until-scene NAME      end with status 0 at the first frame after the scene NAME is active\n"
+           "                          (InitScene, LoginScene, MainScene, ... or an engine scene's name)\n"
+           "  --timeout S             end with status 3 after S seconds of real time\n"
            "  --help                  show this text\n"
-           "Exit status: 0 after a clean quit, 1 when the start scene cannot be loaded, 2 on bad arguments.\n";
+           "Exit status: 0 after a clean quit, --frames done or the --until-scene scene reached;\n"
+           "  1 when the start scene cannot be loaded (or the snapshot cannot be written);\n"
+           "  2 on bad arguments; 3 when --timeout ran out; 4 when the game asked for a restart\n"
+           "  (Utils.Restart: start it again to go on).\n";
 }
 
 ParseResult ParseRunnerArguments(const std::vector<std::string>& args) {
@@ -160,13 +354,21 @@ ParseResult ParseRunnerArguments(const std::vector<std::string>& args) {
         static const char* const withValue[] = {"--data-root", "--resources", "--device-profile", "--scene",
                                                 "--scenes",    "--app-data",  "--streaming-assets", "--frames",
                                                 "--dt",        "--fps",       "--log",       "--snapshot",
-                                                "--platform-standins", "--script-discovery"};
+                                                "--platform-standins", "--script-discovery", "--build-settings",
+                                                "--standins", "--trace", "--until-scene", "--timeout"};
         bool known = false;
         for (const char* f : withValue) known = known || flag == f;
         if (!known) return fail("unknown flag '" + args[i] + "'");
         if (!inlineValue) {
             if (i + 1 >= args.size()) return fail(flag + " needs a value");
             value = args[++i];
+        }
+        if (ParseRoadOption(flag, value, o, r.error)) {
+            if (!r.error.empty()) {
+                r.ok = false;
+                return r;
+            }
+            continue;
         }
         if (flag == "--data-root" || flag == "--resources" || flag == "--device-profile" || flag == "--scenes" ||
             flag == "--app-data" || flag == "--streaming-assets" || flag == "--log" || flag == "--snapshot" ||
@@ -267,6 +469,9 @@ bool StartScriptDiscovery(const std::string& file, std::string& error) {
 }
 
 int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
+    struct TraceCloser {
+        ~TraceCloser() { Host::RoadTrace::Close(); }
+    } closeTraceAtEnd;
     auto bad = [&](const std::string& why) {
         err << "tavik: " << why << "\n";
         return EXIT_BAD_ARGUMENTS;
@@ -305,6 +510,12 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
     } else {
         Host::Application::SetDeviceProfile(Host::DeviceProfile::AndroidDefault());
     }
+    RoadStandins standins;
+    {
+        std::string why;
+        if (!o.standins.empty() && !ApplyStandinFile(o, standins, why)) return bad(why);
+        if (!ApplyRoadFiles(o, why)) return bad(why);
+    }
 
     std::vector<Host::BuildScene> build;
     fs::path scenesDir = FindScenesDir(o);
@@ -338,7 +549,10 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
         Host::AndroidStandIn standIn;
     } androidSide;
     Host::AndroidStandIn& android = androidSide.standIn;
-    if (o.placeMainExpansionFile) {
+    const std::size_t javaCallsBefore = Host::JavaWorld::calls().size();
+    if (standins.androidConfig && !android.LoadConfigText(*standins.androidConfig, o.standins))
+        return bad("the stand-in file '" + o.standins + "' has an Android stand-in that cannot be used (see the log)");
+    if (standins.mainExpansionFile.value_or(o.placeMainExpansionFile)) {
         const fs::path obb = android.MainObbFile();
         fs::create_directories(obb.parent_path(), ec);
         if (!fs::exists(obb, ec)) std::ofstream(obb, std::ios::binary) << "main expansion file\n";
@@ -361,16 +575,24 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
     auto previousTerm = std::signal(SIGTERM, OnStopSignal);
     auto started = std::chrono::steady_clock::now();
     int frames = 0;
+    RoadWatch watch(o, javaCallsBefore);
     if (o.dt) {
         int limit = o.frames.value_or(-1);
-        while ((limit < 0 || frames < limit) && engine.isRunning() && !g_stopRequested.load()) {
+        while ((limit < 0 || frames < limit) && engine.isRunning() && !g_stopRequested.load() && !watch.BeforeFrame()) {
             engine.Step(static_cast<float>(*o.dt));
             ++frames;
         }
     } else {
         frames = engine.RunRealTime(static_cast<float>(o.fps), o.frames.value_or(-1),
-                                    [] { return g_stopRequested.load(); });
+                                    [&watch] { return g_stopRequested.load() || watch.BeforeFrame(); });
     }
+    const int status = watch.status().value_or(EXIT_OK);
+    Host::RoadTrace::Step("run_end", {{"status", status},
+                                      {"reason", watch.status() ? watch.reason()
+                                                 : g_stopRequested.load() ? std::string("signal")
+                                                 : engine.isRunning() ? std::string("frames") : std::string("quit")}});
+    // The run's last step: transfers still finishing on other threads write no more.
+    Host::RoadTrace::Close();
     double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
@@ -391,7 +613,10 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
         << "s real=" << Fixed3(realSeconds) << "s\n";
     out.flush();
     engine.Quit();
-    return EXIT_OK;
+    Host::RoadTrace::Close();
+    if (status == RUNNER_EXIT_TIMEOUT) err << "tavik: --timeout of " << *o.timeout << " s ran out\n";
+    if (status == RUNNER_EXIT_RESTART) err << "tavik: the game asked for a restart\n";
+    return status;
 }
 
 int RunnerMain(int argc, char** argv) {

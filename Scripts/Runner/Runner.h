@@ -4,14 +4,17 @@
 //   tavik [--data-root DIR] [--resources DIR] [--device-profile FILE] [--scene N]
 //         [--scenes DIR] [--app-data DIR] [--streaming-assets DIR]
 //         [--frames N] [--dt S | --fps F] [--log FILE] [--snapshot FILE]
-//         [--platform-standins FILE] [--help]
+//         [--platform-standins FILE] [--build-settings FILE] [--standins FILE]
+//         [--trace FILE] [--until-scene NAME] [--timeout S] [--help]
 //
 // With --dt the clock is virtual and stepped by exactly S seconds per frame;
 // without it frames run in real time at --fps (default 30). Without --frames
-// the runner runs until the game quits (or SIGINT / SIGTERM). Exit status: 0
-// after a clean quit, 1 when the start scene cannot be loaded (or --snapshot
-// cannot be written), 2 on bad
-// arguments (unknown flags, bad values, unreadable files or folders).
+// the runner runs until the game quits (or SIGINT / SIGTERM), --until-scene
+// or --timeout. Exit status (RUNNER_EXIT_*): 0 after a clean quit or with the
+// --until-scene scene reached, 1 when the start scene cannot be loaded (or
+// --snapshot cannot be written), 2 on bad arguments (unknown flags, bad
+// values, unreadable files or folders), 3 when --timeout ran out, 4 when the
+// game asked for a restart.
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -53,6 +56,18 @@ struct RunnerOptions {
     std::string platformStandins;
     /// Adds the testers' immediate-mode log console to the start scene.
     bool logConsole = false;
+    /// Build settings JSON used instead of the built-in "Config/BuildSettings"; "" = the built-in one.
+    std::string buildSettings;
+    /// Stand-in file of a scenario (the device profile, the platform
+    /// services' stand-ins, the Android stand-in); "" = none.
+    std::string standins;
+    /// Road trace written as JSON lines (docs/road-trace.md); "" = none.
+    std::string trace;
+    /// Ends the run (exit 0) at the first frame after this scene is active:
+    /// a game scene ("InitScene", "LoginScene", "MainScene", ...) or an engine scene's name.
+    std::string untilScene;
+    /// Ends the run with EXIT_TIMEOUT after this many seconds of real time; nullopt = no bound.
+    std::optional<double> timeout;
     /// Puts the main expansion file in place before the start scene loads, so
     /// the launch scene finds no download to make and goes on to scene 1.
     bool placeMainExpansionFile = true;
@@ -61,6 +76,13 @@ struct RunnerOptions {
     std::string scriptDiscovery;
     bool help = false;
 };
+
+/// Exit statuses of tavik (also in the --help text and the README).
+inline constexpr int RUNNER_EXIT_OK = 0;           // a clean quit, --frames done, or --until-scene reached
+inline constexpr int RUNNER_EXIT_SCENE_FAILED = 1; // the start scene could not be loaded, or no snapshot
+inline constexpr int RUNNER_EXIT_BAD_ARGUMENTS = 2;
+inline constexpr int RUNNER_EXIT_TIMEOUT = 3;      // --timeout ran out first
+inline constexpr int RUNNER_EXIT_RESTART = 4;      // the game asked for a restart (Utils.Restart)
 
 struct ParseResult {
     bool ok = false;

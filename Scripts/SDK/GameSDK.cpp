@@ -3,8 +3,12 @@
 #include <exception>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
+#include "Core/Config/ChannelName.h"
 #include "Core/Lua/Lua.h"
 #include "Core/Net/SocketPack.h"
+#include "host/RoadTrace.h"
 #include "Core/SDK/KochavaChannelSDK.h"
 #include "Core/SDK/PurchasingChannelSDK.h"
 #include "Core/SDK/SDK.h"
@@ -266,6 +270,7 @@ void GameSDK::OnDNACallback(std::shared_ptr<DNACallbackInfo> info) {
 // ---- attribution -------------------------------------------------------------
 
 void GameSDK::KochavaSend(const std::string& eventName) {
+    if (Host::RoadTrace::enabled()) Host::RoadTrace::Step("attribution", {{"event", eventName}});
     VornEngine::Core::SDK* sdk = RunningSDK();
     if (!sdk) return;
     if (auto* dna = sdk->dnaService()) dna->Send(ChannelName::Kochava, eventName);

@@ -10,7 +10,13 @@
 #include "Scripts/Portal/ConfigRequests.h"
 #include "Scripts/SDK/GameSDK.h"
 #include "host/Application.h"
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
 #include "host/Log.h"
+#include "host/RoadTrace.h"
 #include "host/TypeName.h"
 #include "host/ui/UIButton.h"
 #include "host/ui/UIComponent.h"
@@ -44,16 +50,27 @@ InitWindow::InitWindow() = default;
 InitWindow::~InitWindow() = default;
 
 InitWindow* InitWindow::Wait(bool active) {
+    if (Host::RoadTrace::enabled()) Host::RoadTrace::Step("init_window", {{"wait", active}});
     if (m_waitCom) m_waitCom->setVisible(active);
     return this;
 }
 
 InitWindow* InitWindow::Notice(int index) {
+    if (Host::RoadTrace::enabled()) Host::RoadTrace::Step("init_window", {{"notice", index}});
     if (m_noticeController) m_noticeController->setSelectedIndex(index);
     return this;
 }
 
 InitWindow* InitWindow::Progress(bool active, float value) {
+    if (Host::RoadTrace::enabled()) {
+        // The bar moves every frame of an unpack or download: a step per tenth.
+        const int tenths = static_cast<int>(std::floor(std::clamp(value, 0.0f, 1.0f) * 10.0f));
+        if (active != m_tracedBarActive || tenths != m_tracedBarTenths) {
+            m_tracedBarActive = active;
+            m_tracedBarTenths = tenths;
+            Host::RoadTrace::Step("init_window", {{"bar", active}, {"value", tenths / 10.0}});
+        }
+    }
     if (m_bar) {
         m_bar->setVisible(active);
         m_bar->max = 1;
@@ -63,6 +80,8 @@ InitWindow* InitWindow::Progress(bool active, float value) {
 }
 
 InitWindow* InitWindow::Box(InitBoxType bt, const std::string& message, Action confirm, Action cancel) {
+    if (Host::RoadTrace::enabled())
+        Host::RoadTrace::Step("init_window", {{"box", ToString(bt)}, {"bt", static_cast<int>(bt)}, {"message", message}});
     if (m_boxController) m_boxController->setSelectedIndex(1);
     if (m_btController) m_btController->setSelectedIndex(static_cast<int>(bt));
     m_conformCallback = std::move(confirm);

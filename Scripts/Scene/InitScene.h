@@ -85,6 +85,9 @@ public:
     Host::UIRichTextField* m_richText = nullptr;
     Action m_conformCallback;
     Action m_cancelCallback;
+    // What the road trace last showed of the bar.
+    bool m_tracedBarActive = false;
+    int m_tracedBarTenths = -1;
 
 protected:
     void OnInit() override;

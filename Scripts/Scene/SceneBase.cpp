@@ -1,5 +1,9 @@
 #include "Scripts/Scene/SceneBase.h"
 
+#include <nlohmann/json.hpp>
+
+#include "host/RoadTrace.h"
+
 #include "Scripts/MainGame.h"
 #include "Scripts/SDK/GameSDK.h"
 #include "host/TypeName.h"
@@ -31,6 +35,7 @@ void SceneBase::Load() { sceneState = SceneState::Loading; }
 
 void SceneBase::EnterScene() {
     sceneState = SceneState::Active;
+    if (Host::RoadTrace::enabled()) Host::RoadTrace::Step("scene", {{"name", ToString(m_sceneName)}});
     if (MainGame* game = MainGame::Instance()) game->OnEnterScene(m_sceneName);
     GameSDK::OnEnterScene(m_sceneName);
     OnEnterScene();

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "host/Log.h"
 #include "host/LogFormat.h"
 #include "host/MainThread.h"
@@ -499,8 +501,34 @@ int LuaState::WalkPath(lua_State* L, std::string_view path, bool keepHolders) {
     }
 }
 
+void LuaState::TraceCall(lua_State* L, std::string_view path, int nargs) {
+    nlohmann::json args = nlohmann::json::array();
+    const int top = lua_gettop(L);
+    for (int i = top - nargs + 1; i <= top; ++i) {
+        switch (lua_type(L, i)) {
+        case LUA_TNIL: args.push_back(nullptr); break;
+        case LUA_TBOOLEAN: args.push_back(lua_toboolean(L, i) != 0); break;
+        case LUA_TNUMBER: {
+            const lua_Number n = lua_tonumber(L, i);
+            if (n == static_cast<lua_Number>(static_cast<long long>(n))) args.push_back(static_cast<long long>(n));
+            else args.push_back(n);
+            break;
+        }
+        case LUA_TSTRING: {
+            size_t len = 0;
+            const char* text = lua_tolstring(L, i, &len);
+            args.push_back(std::string(text, len));
+            break;
+        }
+        default: args.push_back(std::string("<") + lua_typename(L, lua_type(L, i)) + ">"); break;
+        }
+    }
+    RoadTrace::Step("script_call", {{"path", std::string(path)}, {"args", std::move(args)}});
+}
+
 bool LuaState::PushFunctionForCall(lua_State* L, std::string_view path, int top) {
     if (WalkPath(L, path, true) == LUA_TFUNCTION) return true;
+    if (RoadTrace::enabled()) RoadTrace::Step("script_call", {{"path", std::string(path)}, {"missing", true}});
     // Back to the caller's stack with its handler (just above `top`).
     lua_settop(L, top + 1);
     Host::Debug::LogWarningFormat("Lua function {0} not exists", path);

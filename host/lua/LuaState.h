@@ -29,6 +29,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "host/RoadTrace.h"
 #include "host/lua/Delegates.h"
 #include "host/lua/LuaCore.h"
 #include "host/lua/LuaRef.h"
@@ -127,6 +128,7 @@ public:
             (PushArg(ctx, args), ...);
         }
         guard.Dismiss();
+        if (RoadTrace::enabled()) TraceCall(L, path, static_cast<int>(sizeof...(A)));
         CallWithHandler(m_core.get(), handler, static_cast<int>(sizeof...(A)), 0);
         return true;
     }
@@ -140,6 +142,7 @@ public:
         if (!PushFunctionForCall(L, path, guard.top)) return R{};
         [[maybe_unused]] Ctx ctx{L, m_core.get(), "LuaState.Invoke"};
         (PushArg(ctx, args), ...);
+        if (RoadTrace::enabled()) TraceCall(L, path, static_cast<int>(sizeof...(A)));
         CallWithHandler(m_core.get(), handler, static_cast<int>(sizeof...(A)), 1);
         return ReadResult<R>(ctx, -1);
     }
@@ -266,6 +269,10 @@ private:
     /// tables that hold it) or, with the missing-function warning, restores
     /// the stack to `top` and returns false.
     bool PushFunctionForCall(lua_State* L, std::string_view path, int top);
+    /// The road trace's "script_call" step: the path and the `nargs` values
+    /// on the top of the stack (texts, numbers, booleans, nil; other values
+    /// by their type name).
+    static void TraceCall(lua_State* L, std::string_view path, int nargs);
     void LoadChunk(std::string_view chunk, const std::string& chunkName);
     void RegisterDelegateCtor(DelegateType* type, const std::string& name);
 

@@ -9,6 +9,7 @@
 
 #include "host/JsonRead.h"
 #include "host/Log.h"
+#include "host/RoadTrace.h"
 #include "host/scene/ComponentFactory.h"
 #include "host/scene/Layers.h"
 #include "host/scene/SceneFields.h"
@@ -259,6 +260,7 @@ Scene World::LoadSceneText(const std::string& text, int buildIndex, const std::s
     rec.loaded = true;
     const int handle = rec.handle;
     const std::string sceneName = rec.name;
+    if (RoadTrace::enabled()) RoadTrace::Step("build_scene", {{"index", buildIndex}, {"name", sceneName}});
     scenes[handle] = std::move(rec);
     const int previousActive = activeScene;
     // Objects made by the unload's destroy hooks land in the new scene.

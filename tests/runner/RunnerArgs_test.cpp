@@ -79,6 +79,13 @@ TEST(RunnerArgs, RefusedWithAReason) {
         {{"--platform-standins="}, "--platform-standins needs a non-empty value"},
         {{"--help=yes"}, "--help takes no value"},
         {{"--log-console=1"}, "--log-console takes no value"},
+        {{"--timeout", "0"}, "--timeout needs seconds greater than 0"},
+        {{"--timeout", "soon"}, "--timeout needs seconds"},
+        {{"--timeout", "1e9"}, "--timeout needs seconds"},
+        {{"--until-scene="}, "--until-scene needs a non-empty value"},
+        {{"--trace"}, "--trace needs a value"},
+        {{"--standins="}, "--standins needs a non-empty value"},
+        {{"--build-settings", ""}, "--build-settings needs a non-empty value"},
     };
     for (const Case& c : cases) {
         auto r = ParseRunnerArguments(c.args);
@@ -90,8 +97,25 @@ TEST(RunnerArgs, RefusedWithAReason) {
 TEST(RunnerArgs, UsageNamesEveryFlag) {
     std::string usage = TavikGame::RunnerUsage();
     for (const char* flag : {"--data-root", "--resources", "--device-profile", "--frames", "--dt", "--fps", "--scene",
-                             "--log", "--snapshot", "--platform-standins", "--log-console", "--help"})
+                             "--log", "--snapshot", "--platform-standins", "--log-console", "--help",
+                             "--build-settings", "--standins", "--trace", "--until-scene", "--timeout"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+    // Every exit status is listed.
+    for (const char* status : {"0 after", "1 when", "2 on bad arguments", "3 when --timeout", "4 when the game asked"})
+        EXPECT_NE(usage.find(status), std::string::npos) << status;
+}
+
+TEST(RunnerArgs, RoadOptions) {
+    auto r = ParseRunnerArguments({"--build-settings", "b.json", "--standins=s.json", "--trace", "t.jsonl",
+                                   "--until-scene", "MainScene", "--timeout", "60"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.options.buildSettings, "b.json");
+    EXPECT_EQ(r.options.standins, "s.json");
+    EXPECT_EQ(r.options.trace, "t.jsonl");
+    EXPECT_EQ(r.options.untilScene, "MainScene");
+    ASSERT_TRUE(r.options.timeout.has_value());
+    EXPECT_DOUBLE_EQ(*r.options.timeout, 60.0);
+    EXPECT_FALSE(ParseRunnerArguments({}).options.timeout.has_value());
 }
 
 } // namespace

@@ -8,8 +8,16 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
+#include "Scripts/Common/BuildSettings.h"
 #include "Scripts/Runner/Runner.h"
+#include "host/Application.h"
 #include "host/Log.h"
+#include "host/RoadTrace.h"
+#include "host/android/AndroidStandIn.h"
+#include "host/android/JavaBridge.h"
+#include "host/scene/ComponentFactory.h"
 #include "host/render/Image.h"
 #include "host/platform/PlatformServices.h"
 #include "support/LogCapture.h"
@@ -226,6 +234,175 @@ TEST_F(RunnerLaunchScene, WithoutTheExpansionFileTheLaunchSceneStartsTheDownload
     ASSERT_EQ(TavikGame::RunRunner(o, out, err), 0) << err.str();
     EXPECT_NE(out.str().find("Scene \"Launch\" (build 0)"), std::string::npos) << out.str();
     EXPECT_EQ(out.str().find("Scene \"Next\""), std::string::npos) << out.str();
+}
+
+// ---- the road options ------------------------------------------------------
+
+std::vector<nlohmann::json> TraceLines(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+// Asks for a restart through the plugin's core.Utils in its third frame.
+class RestartAsker : public Host::ScriptBehaviour {
+    HOST_COMPONENT(RestartAsker, "RunnerTest.RestartAsker")
+protected:
+    void Update() override {
+        if (++m_frames == 3) Host::JavaWorld::CallStatic(Host::AndroidClasses::UTILS, "restart", {});
+    }
+
+private:
+    int m_frames = 0;
+};
+
+class RunnerRoad : public RunnerInProcess {
+protected:
+    TavikGame::RunnerOptions SceneA(const std::string& components = "") {
+        auto o = Options();
+        o.frames.reset();
+        std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["a.json"]})";
+        std::ofstream(dir / "scenes" / "a.json")
+            << R"({"name": "A", "objects": [ {"name": "InA", "components": [)" + components + "]} ]}";
+        o.trace = (dir / "trace.jsonl").string();
+        return o;
+    }
+};
+
+// --until-scene ends with 0 once one whole frame ran with the scene active;
+// every trace line is numbered, framed and timed, and the last says why the run ended.
+TEST_F(RunnerRoad, UntilSceneEndsWithZeroAfterOneFrameWithTheSceneAndTheTraceSaysSo) {
+    auto o = SceneA();
+    o.untilScene = "A";
+    std::ostringstream out, err;
+    ASSERT_EQ(TavikGame::RunRunner(o, out, err), TavikGame::RUNNER_EXIT_OK) << err.str();
+    EXPECT_NE(out.str().find("Summary: frames=1 "), std::string::npos) << out.str();
+    const auto lines = TraceLines(o.trace);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front().at("kind"), "build_scene");
+    EXPECT_EQ(lines.front().at("name"), "A");
+    EXPECT_EQ(lines.front().at("index"), 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].at("n"), static_cast<int>(i + 1));
+        EXPECT_TRUE(lines[i].contains("frame") && lines[i].contains("time"));
+    }
+    EXPECT_EQ(lines.back().at("kind"), "run_end");
+    EXPECT_EQ(lines.back().at("reason"), "until-scene");
+    EXPECT_EQ(lines.back().at("status"), 0);
+    EXPECT_FALSE(Host::RoadTrace::enabled()) << "the trace ends with the run";
+}
+
+TEST_F(RunnerRoad, TimeoutEndsWithThreeAfterWritingTheLastStep) {
+    auto o = SceneA();
+    o.untilScene = "NeverLoaded";
+    o.timeout = 0.2;
+    std::ostringstream out, err;
+    ASSERT_EQ(TavikGame::RunRunner(o, out, err), TavikGame::RUNNER_EXIT_TIMEOUT);
+    EXPECT_NE(err.str().find("--timeout of 0.2 s ran out"), std::string::npos) << err.str();
+    const auto lines = TraceLines(o.trace);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().at("kind"), "run_end");
+    EXPECT_EQ(lines.back().at("reason"), "timeout");
+    EXPECT_EQ(lines.back().at("status"), 3);
+}
+
+// A restart request through the Android stand-in of the stand-in file ends
+// the run with its own status, at the frame after the request.
+TEST_F(RunnerRoad, ARestartRequestEndsWithFour) {
+    Host::ComponentFactory::Register<RestartAsker>("RestartAsker");
+    auto o = SceneA(R"("RestartAsker")");
+    o.timeout = 30;
+    o.standins = (dir / "standins.json").string();
+    std::ofstream(o.standins) << R"({"android": {"deviceId": "DEV-1"}})";
+    std::ostringstream out, err;
+    ASSERT_EQ(TavikGame::RunRunner(o, out, err), TavikGame::RUNNER_EXIT_RESTART) << err.str();
+    EXPECT_NE(out.str().find("Summary: frames=3 "), std::string::npos) << out.str();
+    EXPECT_EQ(TraceLines(o.trace).back().at("reason"), "restart");
+    EXPECT_FALSE(Host::JavaWorld::HasClass(Host::AndroidClasses::UTILS)) << "the stand-in goes with the run";
+}
+
+TEST_F(RunnerRoad, TheStandInFileSetsTheDeviceProfileAndRefusesUnknownMembers) {
+    auto o = SceneA();
+    o.frames = 1;
+    o.trace.clear();
+    o.standins = (dir / "standins.json").string();
+    std::ofstream(o.standins) << R"({"deviceProfile": {"deviceModel": "TST-PHONE-1"}, "platform": {"playGames": {}}})";
+    {
+        std::ostringstream out, err;
+        ASSERT_EQ(TavikGame::RunRunner(o, out, err), 0) << err.str();
+        EXPECT_EQ(Host::SystemInfo::deviceModel(), "TST-PHONE-1");
+    }
+    for (const char* text : {R"({"devices": {}})", R"({"android": {"versionCode": "x"}})", "[1]", R"({"deviceProfile": 3})"}) {
+        SCOPED_TRACE(text);
+        TestSupport::LogCapture log;
+        std::ofstream(o.standins) << text;
+        std::ostringstream out, err;
+        EXPECT_EQ(TavikGame::RunRunner(o, out, err), TavikGame::RUNNER_EXIT_BAD_ARGUMENTS);
+        EXPECT_NE(err.str().find("stand-in file"), std::string::npos) << err.str();
+    }
+    Host::PlatformServices::ResetToDefaults();
+    Host::Application::SetDeviceProfile(Host::DeviceProfile::AndroidDefault());
+}
+
+TEST_F(RunnerRoad, BuildSettingsFromTheOptionReplaceTheBuiltInOnes) {
+    auto o = SceneA();
+    o.frames = 1;
+    o.trace.clear();
+    o.buildSettings = (dir / "build-settings.json").string();
+    std::ofstream(o.buildSettings)
+        << R"({"appId": "0123456789abcdef0123456789abcdef", "liveConfigEndpoint": "http://127.0.0.1:9", "devConfigEndpoint": "http://127.0.0.1:9"})";
+    {
+        std::ostringstream out, err;
+        ASSERT_EQ(TavikGame::RunRunner(o, out, err), 0) << err.str();
+        EXPECT_EQ(TavikGame::BuildSettings::Current().liveConfigEndpoint, "http://127.0.0.1:9");
+    }
+    TavikGame::BuildSettings::UseFile("");
+    std::ofstream(o.buildSettings) << R"({"appId": 7})";
+    TestSupport::LogCapture log;
+    std::ostringstream out, err;
+    EXPECT_EQ(TavikGame::RunRunner(o, out, err), TavikGame::RUNNER_EXIT_BAD_ARGUMENTS);
+    EXPECT_NE(err.str().find("the build settings"), std::string::npos) << err.str();
+    EXPECT_NE(TavikGame::BuildSettings::Current().liveConfigEndpoint, "http://127.0.0.1:9");
+}
+
+TEST(RunnerRun, AnUnwritableTraceIsABadArgument) {
+    TestSupport::TempDir dir;
+    ProcessRun r = RunTavik("--trace " + Quote((dir / "no" / "such" / "t.jsonl").string()) +
+                                " --frames 1 --dt 0.1 --data-root " + Quote((dir / "d").string()),
+                            dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot write the trace file"), std::string::npos) << r.err;
+}
+
+// The shipped binary on the game's scene: the game root enters InitScene,
+// and --until-scene ends the run there with the trace to show for it.
+TEST(RunnerRun, TheGameSceneEntersInitSceneAndUntilSceneEndsTheRunThere) {
+    TestSupport::TempDir dir;
+    // Nothing listens on the discard port: the configuration request goes nowhere.
+    std::ofstream(dir / "settings.json") << R"({"appId": "0123456789abcdef0123456789abcdef",
+        "liveConfigEndpoint": "http://127.0.0.1:9", "devConfigEndpoint": "http://127.0.0.1:9"})";
+    const std::filesystem::path trace = dir / "trace.jsonl";
+    ProcessRun r = RunTavik("--scenes " + Quote(SRC + "/content/scenes") + " --resources " +
+                                Quote(SRC + "/content/resources") + " --app-data " +
+                                Quote(std::string(TAVIK_BINARY_DIR) + "/appdata") + " --data-root " +
+                                Quote((dir / "data").string()) + " --scene 1 --dt 0.0333 --timeout 60" +
+                                " --build-settings " + Quote((dir / "settings.json").string()) +
+                                " --until-scene InitScene --trace " + Quote(trace.string()),
+                            dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = TraceLines(trace);
+    std::vector<std::string> steps;
+    for (const auto& line : lines) {
+        std::string step = line.at("kind").get<std::string>();
+        if (line.contains("name")) step += " " + line.at("name").get<std::string>();
+        if (line.contains("reason")) step += " " + line.at("reason").get<std::string>();
+        steps.push_back(step);
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"build_scene Game", "scene InitScene", "attribution", "init_window",
+                                               "init_window", "http", "run_end until-scene"}));
+    EXPECT_EQ(lines.back().at("frame"), 1);
 }
 
 } // namespace

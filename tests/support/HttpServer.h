@@ -113,6 +113,9 @@ public:
             list.push_back({{"status", r.status}, {"body", r.body}, {"delay_ms", r.delayMs}, {"cut", r.cut}});
         Control("/_control/replies", nlohmann::json{{"path", path}, {"replies", list}});
     }
+    /// Portal mode with a scenario (see http_server.py: "game_server",
+    /// "files_path", "hotfix_root", "accounts", "routes" with per-request steps).
+    void SetScenario(const nlohmann::json& scenario) { Control("/_control/scenario", scenario); }
     /// Forgets every recorded request, fault and reply.
     void Clear() { Control("/_control/clear", nlohmann::json::object()); }
 

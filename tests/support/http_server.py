@@ -2,6 +2,8 @@
 """Loopback HTTP server for the client's network tests (standard library only).
 
 Start:  http_server.py [--root DIR] [--lifetime SECONDS] [--tls CERT KEY] [--log FILE]
+                       [--portal] [--scenario FILE] [--game-server HOST:PORT]
+                       [--hotfix-root DIR]
 With --tls it speaks HTTPS only, presenting CERT (PEM) with its key KEY.
 It binds 127.0.0.1 on a port chosen by the system, prints "PORT <n>" on its
 first stdout line, and exits when its lifetime runs out (default 120 s) or
@@ -20,6 +22,44 @@ Routes (every request except /_control/ is recorded, with the status answered):
                     the portal, account and payment services: 200 with
                     {"stats":"1"} unless the path has replies queued
   anything else     404
+
+Portal mode (--portal, or a --scenario file): the web services of the
+start-up road, every URL pointing back at this server:
+  GET  /game/config/liveConfig.json, /platform/devConfig.json
+                    the configuration document: the 15 service URLs in their
+                    order (VersionCheck ... AccountCancellation)
+  POST /version/check       {"errorCode":"","needUpdate":"0","newVersion":<version>,"updateUrl":""}
+  POST /hotfix/version      {"state":"1","filesPath":<files_path, else the form's version>}
+  GET  /hotfix/<rel>        the file <hotfix root>/<rel> (default: --root), with Range
+  POST /account/pelta       {"stats":"1","peltaId":<the id of the form's device, "" when unknown>}
+  POST /account/register    issues "P1", "P2", ... and remembers it for the device
+  POST /server/home         {"stats":"1","serverKey":"s1","ip":<game ip>,"port":<game port>}
+  POST /server/list         {"stats":"1","tagType":<tag>,"servers":[{"serverKey":"s1",...}]}
+  POST /server/detail       {"stats":"1","serverKey":<key>,"ip":<game ip>,"port":<game port>}
+  POST /bind/list           {"stats":"1","errorCode":"","spTypeList":[]}
+  POST /bind, /bind/cancel  {"stats":"1","errorCode":""}
+  POST /bind/login          {"stats":"1","errorCode":"","peltaId":<the device's id>}
+  POST /pay/register        {"stats":"1","orderId":"O1"}, "O2", ...
+  POST /pay/android, /pay/ios  {"stats":"1","productId":""}
+Every such request is recorded with its "route" (the path) and its form.
+
+The scenario file (JSON; also POST /_control/scenario with the same object):
+  {"game_server": {"ip": "127.0.0.1", "port": 4567},
+   "files_path": "1.2.3", "hotfix_root": DIR,
+   "accounts": {"<device>": "P7"},
+   "routes": {"/account/pelta": [{"status": 500, "times": 4}], ...}}
+Each route's steps are used in order, one per request, each "times" times
+(default 1; -1 for every request from then on); when they run out the
+route answers as above. A step may hold:
+  "status": n        the status; with a 2xx the route's own body, otherwise
+                     "<html>error n</html>", unless "body" is given
+  "body": "text"     the body as given ("null", bad JSON, free text)
+  "merge": {...}     keys replacing those of the route's own JSON reply
+                     ({"needUpdate": "1"}, {"state": "0"}, {"stats": "4"})
+  "content_type"     the Content-Type of "body"
+  "delay_ms": d      wait d ms first
+  "cut": true        close the connection with a reset, no answer
+A fault or queued reply of the same path wins over a scenario step.
 
 Replies, queued per path (the path without its query) through
 POST /_control/replies {"path": ..., "replies": [{"status": 200, "body": "...",
@@ -65,6 +105,9 @@ Control (JSON):
   POST /_control/clear      forgets requests and faults
   POST /_control/root       {"root": DIR}
   POST /_control/fault      as above
+  POST /_control/scenario   a scenario object, as the file (portal mode on)
+  POST /_control/game_server  {"ip": ..., "port": ...}
+  GET  /_control/accounts   the device -> account id table
 """
 
 import argparse
@@ -79,7 +122,7 @@ import sys
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import unquote, urlsplit
+from urllib.parse import parse_qsl, unquote, urlsplit
 
 _PATTERN = bytes((i * 31 + 7) % 251 for i in range(251))
 
@@ -97,6 +140,55 @@ class State:
         self.replies = {}     # path -> list of reply dicts; the last one repeats
         self.requests = []
         self.log = None
+        # portal mode
+        self.portal = False
+        self.base = ""                       # "http://127.0.0.1:<port>"
+        self.game_ip = "127.0.0.1"
+        self.game_port = 0
+        self.files_path = None
+        self.hotfix_root = None
+        self.accounts = {}                   # device -> account id
+        self.next_account = 1
+        self.next_order = 1
+        self.steps = {}                      # path -> list of scenario steps
+
+    def load_scenario(self, scenario):
+        if not isinstance(scenario, dict):
+            raise ValueError("a scenario is a JSON object")
+        routes = scenario.get("routes", {})
+        if not isinstance(routes, dict):
+            raise ValueError("\"routes\" must be an object of path -> list of steps")
+        steps = {}
+        for path, items in routes.items():
+            if not isinstance(items, list) or not all(isinstance(i, dict) for i in items):
+                raise ValueError("the steps of %s must be a list of objects" % path)
+            steps[path] = [dict(i) for i in items]
+        game = scenario.get("game_server")
+        with self.lock:
+            self.portal = True
+            self.steps = steps
+            if isinstance(game, dict):
+                self.game_ip = str(game.get("ip", self.game_ip))
+                self.game_port = int(game.get("port", self.game_port))
+            if "files_path" in scenario:
+                self.files_path = scenario["files_path"]
+            if "hotfix_root" in scenario:
+                self.hotfix_root = scenario["hotfix_root"]
+            for device, account in scenario.get("accounts", {}).items():
+                self.accounts[device] = account
+
+    def take_step(self, path):
+        with self.lock:
+            steps = self.steps.get(path)
+            if not steps:
+                return None
+            step = steps[0]
+            times = step.get("times", 1)
+            if times > 0:
+                step["times"] = times - 1
+                if step["times"] == 0:
+                    steps.pop(0)
+            return dict(step)
 
     def take_fault(self, path):
         with self.lock:
@@ -122,7 +214,7 @@ class State:
         if not self.log:
             return
         line = json.dumps({"method": record["method"], "path": record["path"], "status": record["status"],
-                           "headers": record["headers"],
+                           "headers": record["headers"], "route": record.get("route"),
                            "body": base64.b64decode(record["body_b64"]).decode("utf-8", "replace")})
         with self.lock:
             with open(self.log, "a", encoding="utf-8") as f:
@@ -130,6 +222,72 @@ class State:
 
 
 SERVICE_PREFIXES = ("/account/", "/bind/", "/pay/", "/server/", "/version/")
+
+# The configuration document's keys, in their order, and the paths they name.
+CONFIG_KEYS = (
+    ("VersionCheck", "/version/check"), ("HotfixRoot", "/hotfix"), ("HotfixVersion", "/hotfix/version"),
+    ("HomeServer", "/server/home"), ("HomeServerDetail", "/server/detail"), ("ServerList", "/server/list"),
+    ("SystemIdToPeltaId", "/account/pelta"), ("RegistertPeltaId", "/account/register"),
+    ("PayOrderRegister", "/pay/register"), ("PayOrderCallBackAndroid", "/pay/android"),
+    ("PayOrderCallBackIOS", "/pay/ios"), ("AccountBoundList", "/bind/list"), ("AccountBound", "/bind"),
+    ("AccountSDKLogin", "/bind/login"), ("AccountCancellation", "/bind/cancel"),
+)
+CONFIG_PATHS = ("/game/config/liveConfig.json", "/platform/devConfig.json")
+PORTAL_POSTS = tuple(p for _, p in CONFIG_KEYS if p != "/hotfix") + ("/server/home",)
+
+
+def json_reply(obj):
+    # Keys in insertion order, as the services write them.
+    return 200, [("Content-Type", "application/json")], json.dumps(obj, separators=(",", ":")).encode()
+
+
+def portal_route(path, form, method):
+    """The portal's own answer to a request, or None when the path is not one of its routes."""
+    if path in CONFIG_PATHS and method == "GET":
+        return json_reply({key: STATE.base + p for key, p in CONFIG_KEYS})
+    if path.startswith("/hotfix/") and path != "/hotfix/version":
+        return None  # the file tree, served by the handler with Range
+    if path not in PORTAL_POSTS:
+        return None
+    version = form.get("version", "")
+    device = form.get("device", "")
+    with STATE.lock:
+        ip, port = STATE.game_ip, STATE.game_port
+        if path == "/version/check":
+            return json_reply({"errorCode": "", "needUpdate": "0", "newVersion": version, "updateUrl": ""})
+        if path == "/hotfix/version":
+            return json_reply({"state": "1", "filesPath": STATE.files_path if STATE.files_path else version})
+        if path == "/account/pelta":
+            return json_reply({"stats": "1", "peltaId": STATE.accounts.get(device, "")})
+        if path == "/account/register":
+            account = "P%d" % STATE.next_account
+            STATE.next_account += 1
+            STATE.accounts[device] = account
+            return json_reply({"stats": "1", "errorCode": "", "peltaId": account})
+        if path == "/server/home":
+            return json_reply({"stats": "1", "serverKey": "s1", "ip": ip, "port": port})
+        if path == "/server/list":
+            return json_reply({"stats": "1", "tagType": form.get("tagType", ""),
+                               "servers": [{"serverKey": "s1", "name": "Local 1", "ip": ip, "port": port,
+                                            "state": "1"}]})
+        if path == "/server/detail":
+            return json_reply({"stats": "1", "serverKey": form.get("serverKey", ""), "ip": ip, "port": port})
+        if path == "/bind/list":
+            return json_reply({"stats": "1", "errorCode": "", "spTypeList": []})
+        if path in ("/bind", "/bind/cancel"):
+            return json_reply({"stats": "1", "errorCode": ""})
+        if path == "/bind/login":
+            account = STATE.accounts.get(device)
+            if account is None:
+                account = "P%d" % STATE.next_account
+                STATE.next_account += 1
+                STATE.accounts[device] = account
+            return json_reply({"stats": "1", "errorCode": "", "peltaId": account})
+        if path == "/pay/register":
+            order = "O%d" % STATE.next_order
+            STATE.next_order += 1
+            return json_reply({"stats": "1", "orderId": order})
+        return json_reply({"stats": "1", "productId": form.get("productId", "")})  # /pay/android, /pay/ios
 
 
 STATE = State(None)
@@ -195,14 +353,28 @@ class Handler(BaseHTTPRequestHandler):
             "status": None,
             "sent": 0,
         }
+        form = {}
+        if STATE.portal and self.command == "POST":
+            for k, v in parse_qsl(body.decode("utf-8", "replace"), keep_blank_values=True):
+                form.setdefault(k, v)  # the first value of a key, as the client's form keeps it
         with STATE.lock:
             STATE.requests.append(record)
+            if STATE.portal:
+                record["route"] = path
+                record["form"] = form
         self.record = record
         try:
             fault = STATE.take_fault(path)
             reply = None if fault else STATE.take_reply(path)
             if reply is not None:
                 return self.answer_reply(reply)
+            step = None if fault or not STATE.portal else STATE.take_step(path)
+            if step is not None:
+                return self.answer_step(step, path, body, form)
+            if STATE.portal and fault is None:
+                own = portal_route(path, form, self.command)
+                if own is not None:
+                    return self.deliver(*own, None)
             mode = fault["mode"] if fault else None
             if mode == "delay":
                 time.sleep(fault.get("delay_ms", 1000) / 1000.0)
@@ -230,6 +402,32 @@ class Handler(BaseHTTPRequestHandler):
         except OSError:  # the client gave up first (its time-out)
             self.close_connection = True
 
+    def answer_step(self, step, path, body, form):
+        if step.get("delay_ms"):
+            time.sleep(step["delay_ms"] / 1000.0)
+        if step.get("cut"):
+            return self.answer_reply({"cut": True})
+        own = portal_route(path, form, self.command)
+        if own is None:
+            own = self.route(path, body)
+        status, headers, payload = own
+        if "merge" in step:
+            try:
+                merged = json.loads(payload.decode("utf-8"))
+                merged.update(step["merge"])
+                payload = json.dumps(merged, separators=(",", ":")).encode()
+            except (ValueError, AttributeError):
+                pass  # not a JSON object: nothing to merge into
+        if "status" in step:
+            status = int(step["status"])
+            if not 200 <= status < 300 and "body" not in step:
+                payload = ("<html>error %d</html>" % status).encode()
+                headers = [("Content-Type", "text/html")]
+        if "body" in step:
+            payload = str(step["body"]).encode("utf-8")
+            headers = [("Content-Type", step.get("content_type", "application/json"))]
+        self.deliver(status, headers, payload, None)
+
     # ---- routes ----------------------------------------------------------
 
     def route(self, path, body, ignore_range=False):
@@ -241,6 +439,9 @@ class Handler(BaseHTTPRequestHandler):
             except ValueError:
                 return 400, [], b"bad size"
             return 200, [("Content-Type", "application/octet-stream")], blob(n)
+        if STATE.portal and path.startswith("/hotfix/") and path != "/hotfix/version":
+            return self.serve_file(path[len("/hotfix/"):], ignore_range,
+                                   STATE.hotfix_root if STATE.hotfix_root else STATE.root)
         if path.startswith(SERVICE_PREFIXES) or path in ("/bind", "/hotfix/version"):
             return 200, [("Content-Type", "application/json")], b'{"stats":"1"}'
         if path.startswith("/status/"):
@@ -259,8 +460,8 @@ class Handler(BaseHTTPRequestHandler):
             return 200, [("Content-Type", "application/json")], json.dumps(record).encode()
         return 404, [("Content-Type", "text/html")], b"<html>not found</html>"
 
-    def serve_file(self, rel, ignore_range):
-        root = STATE.root
+    def serve_file(self, rel, ignore_range, root=None):
+        root = STATE.root if root is None else root
         if root is None:
             return 404, [], b"no root"
         full = os.path.realpath(os.path.join(root, rel))
@@ -419,6 +620,7 @@ class Handler(BaseHTTPRequestHandler):
                     STATE.requests.clear()
                     STATE.faults.clear()
                     STATE.replies.clear()
+                    STATE.steps.clear()
             elif path == "/_control/root":
                 with STATE.lock:
                     STATE.root = args.get("root")
@@ -428,6 +630,16 @@ class Handler(BaseHTTPRequestHandler):
                     raise ValueError("replies must be a non-empty list")
                 with STATE.lock:
                     STATE.replies[args["path"]] = [dict(r) for r in replies]
+            elif path == "/_control/scenario":
+                STATE.load_scenario(args)
+            elif path == "/_control/game_server":
+                with STATE.lock:
+                    STATE.portal = True
+                    STATE.game_ip = str(args.get("ip", STATE.game_ip))
+                    STATE.game_port = int(args["port"])
+            elif path == "/_control/accounts":
+                with STATE.lock:
+                    reply = dict(STATE.accounts)
             elif path == "/_control/fault":
                 with STATE.lock:
                     STATE.faults[args["path"]] = [args]
@@ -446,9 +658,27 @@ def main():
     parser.add_argument("--lifetime", type=float, default=120.0)
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"), default=None)
     parser.add_argument("--log", default=None)
+    parser.add_argument("--portal", action="store_true")
+    parser.add_argument("--scenario", default=None)
+    parser.add_argument("--game-server", default=None, metavar="HOST:PORT")
+    parser.add_argument("--hotfix-root", default=None)
     args = parser.parse_args()
     STATE.root = args.root
     STATE.log = args.log
+    STATE.portal = args.portal
+    STATE.hotfix_root = args.hotfix_root
+    if args.scenario:
+        try:
+            with open(args.scenario, encoding="utf-8") as f:
+                STATE.load_scenario(json.load(f))
+        except (OSError, ValueError) as e:
+            sys.stderr.write("http_server: the scenario %s cannot be used: %s\n" % (args.scenario, e))
+            sys.exit(2)
+    if args.game_server:
+        host, _, port = args.game_server.rpartition(":")
+        STATE.portal = True
+        STATE.game_ip = host.strip("[]") or "127.0.0.1"
+        STATE.game_port = int(port)
 
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
@@ -474,6 +704,7 @@ def main():
 
     threading.Thread(target=end_when_stdin_closes, daemon=True).start()
     threading.Thread(target=end_after_lifetime, daemon=True).start()
+    STATE.base = "%s://127.0.0.1:%d" % ("https" if args.tls else "http", server.server_address[1])
     sys.stdout.write("PORT %d\n" % server.server_address[1])
     sys.stdout.flush()
     server.serve_forever(poll_interval=0.1)

@@ -19,6 +19,9 @@
 #include <thread>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
+#include "host/RoadTrace.h"
 #include "host/net/NetworkPolicy.h"
 #include "host/net/detail/Transfer.h"
 #include "host/net/detail/TransferWorkers.h"
@@ -455,7 +458,56 @@ bool ReadHeaderLine(TransferHead& head, std::string_view line) {
 }
 
 
+namespace {
+
+/// Passes everything on and adds the road trace's "http_done" step.
+class RoadTraceHttpListener : public TransferListener {
+public:
+    RoadTraceHttpListener(std::shared_ptr<TransferListener> inner, std::string url)
+        : m_inner(std::move(inner)), m_url(std::move(url)) {}
+    void OnHead(const TransferHead& head) override {
+        m_status = head.statusCode;
+        m_inner->OnHead(head);
+    }
+    bool OnData(const char* data, std::size_t size) override {
+        m_bytes += size;
+        return m_inner->OnData(data, size);
+    }
+    void OnFinished(const TransferOutcome& outcome) override {
+        RoadTrace::Step("http_done", {{"url", m_url}, {"status", m_status}, {"bytes", m_bytes},
+                                      {"error", outcome.message}});
+        m_inner->OnFinished(outcome);
+    }
+    bool Backlogged() const override { return m_inner->Backlogged(); }
+
+private:
+    std::shared_ptr<TransferListener> m_inner;
+    std::string m_url;
+    int m_status = 0;
+    std::uint64_t m_bytes = 0;
+};
+
+/// The path of a URL ("http://h:1/a/b?q" -> "/a/b").
+std::string RoadTraceRouteOf(const std::string& url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t start = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    if (start == std::string::npos) return "/";
+    const std::size_t end = url.find_first_of("?#", start);
+    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+} // namespace
+
 TransferId StartHttpTransfer(TransferRequest request, std::shared_ptr<TransferListener> listener) {
+    if (RoadTrace::enabled()) {
+        // The route and size only: bodies may carry keys and receipts.
+        std::string range;
+        for (const auto& [name, value] : request.headers)
+            if (name == "Range") range = value;
+        RoadTrace::Step("http", {{"method", request.method}, {"url", request.url}, {"route", RoadTraceRouteOf(request.url)},
+                                 {"bytes", request.body.size()}, {"range", range}});
+        listener = std::make_shared<RoadTraceHttpListener>(std::move(listener), request.url);
+    }
     return CurlWorker::Get().Start(std::move(request), std::move(listener));
 }
 

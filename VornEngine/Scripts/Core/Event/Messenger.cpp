@@ -1,5 +1,9 @@
 #include "Core/Event/Messenger.h"
 
+#include <nlohmann/json.hpp>
+
+#include "host/RoadTrace.h"
+
 #include <algorithm>
 #include <mutex>
 #include <typeindex>
@@ -152,7 +156,10 @@ void Messenger::OnListenerRemoved(const std::string& eventType) {
 
 // ---- broadcasting --------------------------------------------------------------
 
-void Messenger::Broadcast(const std::string& eventType) { BroadcastOf<>(eventType); }
+void Messenger::Broadcast(const std::string& eventType) {
+    if (Host::RoadTrace::enabled()) Host::RoadTrace::Step("event", {{"name", eventType}});
+    BroadcastOf<>(eventType);
+}
 
 const Host::AnyChain& Messenger::OnBroadcasting(const std::string& eventType) {
     EnsureInitialized();

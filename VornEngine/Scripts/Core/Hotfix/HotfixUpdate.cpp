@@ -22,7 +22,10 @@
 #include "Core/Utils/ZipUtils.h"
 #include "host/Application.h"
 #include "host/Files.h"
+#include <nlohmann/json.hpp>
+
 #include "host/Log.h"
+#include "host/RoadTrace.h"
 #include "host/LetterCase.h"
 #include "host/Time.h"
 #include "host/TypeName.h"
@@ -53,17 +56,40 @@ std::string ToString(HotfixEvent e) {
     return "Unknown";
 }
 
+namespace {
+// The step's progress as last traced, in tenths (-1: none yet).
+int g_hotfixTracedTenths = -1;
+} // namespace
+
 void HotfixEventCallback::Callback(HotfixEvent e) {
     hotfixEvent = e;
+    if (Host::RoadTrace::enabled()) {
+        g_hotfixTracedTenths = -1;
+        Host::RoadTrace::Step("hotfix", {{"event", ToString(e)}});
+    }
     OnCallback(std::nullopt);
 }
 
 void HotfixEventCallback::Callback(HotfixEvent e, const std::string& errorMsg) {
     hotfixEvent = e;
+    if (Host::RoadTrace::enabled()) {
+        g_hotfixTracedTenths = -1;
+        Host::RoadTrace::Step("hotfix", {{"event", ToString(e)}, {"error", errorMsg}});
+    }
     OnCallback(errorMsg);
 }
 
-void HotfixEventCallback::Progress(float value) { OnProgress(value); }
+void HotfixEventCallback::Progress(float value) {
+    if (Host::RoadTrace::enabled()) {
+        // Every tenth of the step, not every report.
+        const int tenths = static_cast<int>(std::clamp(value, 0.0f, 1.0f) * 10.0f);
+        if (tenths != g_hotfixTracedTenths) {
+            g_hotfixTracedTenths = tenths;
+            Host::RoadTrace::Step("hotfix_progress", {{"event", ToString(hotfixEvent)}, {"value", tenths / 10.0}});
+        }
+    }
+    OnProgress(value);
+}
 
 namespace {
 

@@ -4,7 +4,10 @@
 #include <stdexcept>
 
 #include "Core/Net/TCPSessionService.h"
+#include <nlohmann/json.hpp>
+
 #include "host/Log.h"
+#include "host/RoadTrace.h"
 #include "host/TypeName.h"
 
 HOST_TYPE_NAME(VornEngine::Core::TCPSession, "VornEngine.Core.TCPSession");
@@ -88,6 +91,7 @@ void TCPSession::ConnecteInstance(const std::string& ip, std::int32_t port) {
     if (!m_client) throw std::logic_error("TCPSession.Connecte: TCPSession.Initialize has not run");
     m_serverIp = ip;
     m_serverPort = port;
+    if (Host::RoadTrace::enabled()) Host::RoadTrace::Step("session_connect", {{"ip", ip}, {"port", port}});
     m_client->Connect(ip, port);
 }
 
@@ -109,6 +113,7 @@ std::int32_t TCPSession::SendInstance(const SocketPackPtr& pack) {
     // Refused (the send backlog is full), or the connection went meanwhile.
     if (sessionId == -1 && (m_client->isFailing() || !IsConnectedInstance())) return -1;
     m_sessionDic[pack->cmd] = sessionId;
+    if (Host::RoadTrace::enabled()) Host::RoadTrace::Step("frame_sent", {{"cmd", pack->cmd}, {"sid", sessionId}});
     if (g_waitOverlay) g_waitOverlay->ShowModalWaiting(pack->cmd);
     return sessionId;
 }
@@ -162,9 +167,11 @@ void TCPSession::Update() {
 void TCPSession::HandleEvent(const SocketEventArgs& args) {
     switch (args.socketState) {
         case SocketState::Connected:
+            if (Host::RoadTrace::enabled()) Host::RoadTrace::Step("session_event", {{"event", "connected"}});
             TCPSessionService::Broadcast(TCPSessionServiceBuiltIn::Connected);
             break;
         case SocketState::Disconnected:
+            if (Host::RoadTrace::enabled()) Host::RoadTrace::Step("session_event", {{"event", "disconnected"}});
             TCPSessionService::Broadcast(TCPSessionServiceBuiltIn::Disconnected);
             break;
         case SocketState::Received: {
@@ -172,6 +179,9 @@ void TCPSession::HandleEvent(const SocketEventArgs& args) {
             if (!pack) break;
             auto it = m_sessionDic.find(pack->cmd);
             pack->valid = it == m_sessionDic.end() || pack->sessionId == it->second;
+            if (Host::RoadTrace::enabled())
+                Host::RoadTrace::Step("frame_received",
+                                      {{"cmd", pack->cmd}, {"sid", pack->sessionId}, {"valid", pack->valid}});
             if (g_waitOverlay) g_waitOverlay->CloseModalWaiting(pack->cmd);
             TCPSessionService::Broadcast(pack);
             break;
