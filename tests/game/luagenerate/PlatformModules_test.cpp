@@ -4,13 +4,16 @@
 // on a host tween.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "host/input/Input.h"
 #include "host/input/TouchCamera.h"
 #include "host/scene/GameObject.h"
 #include "host/tween/Tween.h"
 #include "Scripts/LuaGenerate/LuaPlatformTypes.h"
+#include "support/LogCapture.h"
 #include "tests/game/luagenerate/BoundState.h"
 
 namespace {
@@ -115,6 +118,39 @@ TEST_F(PlatformModules, ATweensCallbackFromScriptsRunsAsTheTweenCompletes) {
     for (int i = 0; i < 3; ++i) Host::Tweens::Update(0.1f);
     EXPECT_EQ(s.Eval<std::string>("return table.concat(done, ' ')"), "move");
     EXPECT_EQ(s.Err("Tween.Core.TweenCallback({})"), "Tween.Core.TweenCallback: function expected, got table");
+}
+
+TEST(PlatformModulesBind, NoneOfTheseEntriesIsNamedInTheNotBuiltLine) {
+    TestSupport::LogCapture log;
+    Host::Lua::LuaState state;
+    VornEngine::Core::LuaBinder::Bind(state, TavikGame::LuaGenerate::ProductionBindList());
+    std::vector<std::string> notBuilt;
+    for (const std::string& w : log.Warnings()) {
+        const std::string head = " entries not built: ";
+        const std::size_t at = w.find(head);
+        if (w.rfind("LuaBinder: ", 0) != 0 || at == std::string::npos) continue;
+        std::string rest = w.substr(at + head.size());
+        for (std::size_t from = 0;;) {
+            const std::size_t comma = rest.find(", ", from);
+            notBuilt.push_back(rest.substr(from, comma - from));
+            if (comma == std::string::npos) break;
+            from = comma + 2;
+        }
+    }
+    for (const char* name :
+         {"UIToolkit.EventCallback", "UIToolkit.EventCallback0", "UIToolkit.ListItemRenderer", "UIToolkit.ListItemProvider",
+          "UIToolkit.PlayCompleteCallback", "UIToolkit.TransitionHook", "UIToolkit.TweenCallback",
+          "UIToolkit.TweenUpdateCallback", "UIToolkit.ObjectPool.InitCallback", "UIToolkit.ObjectFactory.ComponentCreator",
+          "UIToolkit.ObjectFactory.LoaderCreator", "UIToolkit.Package.LoadResource",
+          "UIToolkit.Package.CreateObjectCallback", "TouchCamera.TouchController", "TouchCamera.TouchController.DragStart",
+          "TouchCamera.TouchController.OnePoint", "TouchCamera.TouchController.DragUpdate",
+          "TouchCamera.TouchController.DragStop", "TouchCamera.TouchController.PinchStart",
+          "TouchCamera.TouchController.PinchUpdate", "TouchCamera.TouchController.ExtendedPinchUpdate",
+          "TouchCamera.TouchController.LongTapProgress", "TouchCamera.TouchController.Click", "System.Action",
+          "Tween.Core.TweenCallback"}) {
+        EXPECT_EQ(std::count(notBuilt.begin(), notBuilt.end(), name), 0) << name;
+        EXPECT_TRUE(state.registry().Find(name)) << name;
+    }
 }
 
 } // namespace
