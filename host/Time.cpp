@@ -45,7 +45,13 @@ constexpr double FIXED_SLACK = 1e-6;
 float Time::deltaTime() { return g_time.inFixedStep ? g_time.fixedDeltaTime : g_time.deltaTime; }
 float Time::unscaledDeltaTime() { return g_time.inFixedStep ? g_time.fixedDeltaTime : g_time.unscaledDeltaTime; }
 float Time::timeScale() { return g_time.timeScale; }
-void Time::SetTimeScale(float scale) { g_time.timeScale = std::max(0.0f, scale); }
+void Time::SetTimeScale(float scale) {
+    if (!std::isfinite(scale)) {
+        Debug::LogError("Time.SetTimeScale: the scale must be a finite number");
+        return;
+    }
+    g_time.timeScale = std::max(0.0f, scale);
+}
 float Time::fixedDeltaTime() { return g_time.fixedDeltaTime; }
 void Time::SetFixedDeltaTime(float seconds) {
     if (!(seconds > 0.0f)) {

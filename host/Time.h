@@ -19,7 +19,8 @@ public:
     static float unscaledDeltaTime();
     /// Scale applied to game time (default 1; 0 pauses game time and fixed steps).
     static float timeScale();
-    /// Sets the scale; negative values are clamped to 0.
+    /// Sets the scale; negative values are clamped to 0, NaN and infinities are
+    /// refused with an error.
     static void SetTimeScale(float scale);
     /// Length of a fixed step in scaled seconds (default 0.02).
     static float fixedDeltaTime();

@@ -2,6 +2,7 @@
 
 #include "Scripts/LuaGenerate/Host_Lua_DebugWrap.h"
 #include "Scripts/LuaGenerate/LuaDelegateCtors.h"
+#include "Scripts/LuaGenerate/LuaEngineWraps.h"
 #include "Scripts/LuaGenerate/LuaPlatformWraps.h"
 #include "Scripts/LuaGenerate/LuaUIToolkitWraps.h"
 #include "Scripts/LuaGenerate/LuaWraps.h"
@@ -30,23 +31,23 @@ LuaBindList ProductionBindList() {
         // behaviour, time, asset bundle, rectangle, built-in resources, key-value store,
         // then the video player with its four event delegates.
         Module("Host"),
-        Wrap("GameObject", nullptr),
-        Wrap("Transform", nullptr),
-        Wrap("Component", nullptr),
-        Wrap("Behaviour", nullptr),
-        Wrap("ScriptBehaviour", nullptr),
-        Wrap("Time", nullptr),
-        Wrap("AssetBundle", nullptr),
-        Wrap("Rect", nullptr),
-        Wrap("Resources", nullptr),
-        Wrap("KeyValueStore", nullptr),
+        Wrap("GameObject", &Host_GameObjectWrap::Register),
+        Wrap("Transform", &Host_TransformWrap::Register),
+        Wrap("Component", &Host_ComponentWrap::Register),
+        Wrap("Behaviour", &Host_BehaviourWrap::Register),
+        Wrap("ScriptBehaviour", &Host_ScriptBehaviourWrap::Register),
+        Wrap("Time", &Host_TimeWrap::Register),
+        Wrap("AssetBundle", &Host_AssetBundleWrap::Register),
+        Wrap("Rect", &Host_RectWrap::Register),
+        Wrap("Resources", &Host_ResourcesWrap::Register),
+        Wrap("KeyValueStore", &Host_KeyValueStoreWrap::Register),
         Module("Video"),
-        Wrap("VideoPlayer", nullptr),
+        Wrap("VideoPlayer", &Host_Video_VideoPlayerWrap::Register),
         Module("VideoPlayer"),
-        Wrap("EventHandler", nullptr),
-        Wrap("ErrorEventHandler", nullptr),
-        Wrap("TimeEventHandler", nullptr),
-        Wrap("FrameReadyEventHandler", nullptr),
+        Wrap("EventHandler", &EngineDelegateCtors::EventHandler),
+        Wrap("ErrorEventHandler", &EngineDelegateCtors::ErrorEventHandler),
+        Wrap("TimeEventHandler", &EngineDelegateCtors::TimeEventHandler),
+        Wrap("FrameReadyEventHandler", &EngineDelegateCtors::FrameReadyEventHandler),
         End(),
         End(),
         End(),
@@ -311,7 +312,7 @@ LuaBindList ProductionBindList() {
         Wrap("Action", &DelegateCtors::Action),
         End(),
         Module("VideoTexture"),
-        Wrap("VideoEnd", nullptr),
+        Wrap("VideoEnd", &EngineDelegateCtors::VideoEnd),
         End(),
         Module("Tween"),
         Module("Core"),

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "Core/Console/ImmediateGuiConsole.h"
@@ -20,6 +22,7 @@
 #include "host/Log.h"
 #include "host/Resources.h"
 #include "host/Time.h"
+#include "host/lua/LuaState.h"
 #include "host/render/Camera.h"
 #include "host/platform/PlatformServices.h"
 #include "host/render/SoftwareRenderer.h"
@@ -116,6 +119,8 @@ std::string RunnerUsage() {
            "  --platform-standins FILE\n"
            "                          script the platform services' stand-ins (sign-ins, attribution,\n"
            "                          messaging) with the JSON FILE (default: nobody signs in)\n"
+           "  --script-discovery FILE write each platform script member read that nothing answers,\n"
+           "                          once, as module.class.member lines into FILE\n"
            "  --log-console           add the testers' on-screen log console (hidden; three fingers show it)\n"
            "  --help                  show this text\n"
            "Exit status: 0 after a clean quit, 1 when the start scene cannot be loaded, 2 on bad arguments.\n";
@@ -152,7 +157,7 @@ ParseResult ParseRunnerArguments(const std::vector<std::string>& args) {
         static const char* const withValue[] = {"--data-root", "--resources", "--device-profile", "--scene",
                                                 "--scenes",    "--app-data",  "--streaming-assets", "--frames",
                                                 "--dt",        "--fps",       "--log",       "--snapshot",
-                                                "--platform-standins"};
+                                                "--platform-standins", "--script-discovery"};
         bool known = false;
         for (const char* f : withValue) known = known || flag == f;
         if (!known) return fail("unknown flag '" + args[i] + "'");
@@ -162,7 +167,7 @@ ParseResult ParseRunnerArguments(const std::vector<std::string>& args) {
         }
         if (flag == "--data-root" || flag == "--resources" || flag == "--device-profile" || flag == "--scenes" ||
             flag == "--app-data" || flag == "--streaming-assets" || flag == "--log" || flag == "--snapshot" ||
-            flag == "--platform-standins") {
+            flag == "--platform-standins" || flag == "--script-discovery") {
             if (value.empty()) return fail(flag + " needs a non-empty value");
             if (flag == "--data-root") o.dataRoot = value;
             else if (flag == "--resources") o.resources = value;
@@ -172,6 +177,7 @@ ParseResult ParseRunnerArguments(const std::vector<std::string>& args) {
             else if (flag == "--streaming-assets") o.streamingAssets = value;
             else if (flag == "--snapshot") o.snapshot = value;
             else if (flag == "--platform-standins") o.platformStandins = value;
+            else if (flag == "--script-discovery") o.scriptDiscovery = value;
             else o.logFile = value;
         } else if (flag == "--scene") {
             int n = 0;
@@ -231,6 +237,32 @@ void RegisterRunnerComponents() {
     Host::ComponentFactory::Register<DemoTicker>("DemoTicker");
 }
 
+// ---- script discovery ----
+const std::vector<std::string>& PlatformScriptModules() {
+    static const std::vector<std::string> modules = {"Host", "UIToolkit", "TouchCamera", "System", "VideoTexture",
+                                                     "Tween"};
+    return modules;
+}
+
+bool StartScriptDiscovery(const std::string& file, std::string& error) {
+    if (file.empty()) {
+        Host::Lua::LuaState::SetDiscovery({}, nullptr);
+        return true;
+    }
+    auto out = std::make_shared<std::ofstream>(file, std::ios::binary | std::ios::trunc);
+    if (!*out) {
+        error = "cannot write the script discovery file '" + file + "'";
+        return false;
+    }
+    auto seen = std::make_shared<std::set<std::string>>();
+    Host::Lua::LuaState::SetDiscovery(PlatformScriptModules(), [out, seen](const std::string& name) {
+        if (!seen->insert(name).second) return;
+        *out << name << '\n';
+        out->flush();
+    });
+    return true;
+}
+
 int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
     auto bad = [&](const std::string& why) {
         err << "tavik: " << why << "\n";
@@ -244,6 +276,7 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
         probe.close();
         Host::Debug::SetLogFile(o.logFile);
     }
+    if (std::string why; !StartScriptDiscovery(o.scriptDiscovery, why)) return bad(why);
     if (!o.resources.empty() && !fs::is_directory(o.resources, ec))
         return bad("the resources folder '" + o.resources + "' does not exist");
 

@@ -53,6 +53,9 @@ struct RunnerOptions {
     std::string platformStandins;
     /// Adds the testers' immediate-mode log console to the start scene.
     bool logConsole = false;
+    /// File receiving each read of a platform member that nothing answers,
+    /// once per member, as "module.class.member" lines; "" = off.
+    std::string scriptDiscovery;
     bool help = false;
 };
 
@@ -75,6 +78,14 @@ bool ParseBuildList(std::string_view text, const std::string& dir, const std::st
 /// Registers every scene component type (RegisterComponentTypes) and the
 /// runner's own with the host's component factory. Idempotent.
 void RegisterRunnerComponents();
+/// Script discovery: every script state bound from now on writes each read of
+/// a member that no registration answers on the platform modules' classes and
+/// tables to `file` ("Host.GameObject.foo"), each name once, in the order
+/// first read. The file is started empty. False with the reason when it
+/// cannot be written; an empty name turns discovery off.
+bool StartScriptDiscovery(const std::string& file, std::string& error);
+/// The platform modules watched by script discovery.
+const std::vector<std::string>& PlatformScriptModules();
 /// Starts the host, loads the start scene, runs the frames, prints the scene
 /// tree and a summary line to `out` (errors to `err`); returns the exit status.
 int RunRunner(const RunnerOptions& options, std::ostream& out, std::ostream& err);

@@ -118,6 +118,16 @@ int SetVariable(lua_State* L, VarDesc* var) {
     return 0;
 }
 
+// Discovery: a read that found nothing on a watched class.
+void ReportMissingMember(lua_State* L, const ClassInfo* cls) {
+    if (!cls->watchMissing || !cls->core->missingMember || lua_type(L, 2) != LUA_TSTRING) return;
+    try {
+        cls->core->missingMember(cls->fullName + "." + lua_tostring(L, 2));
+    } catch (const std::exception& e) {
+        Host::Debug::LogWarning(std::string("script discovery: ") + e.what());
+    }
+}
+
 int InstanceIndex(lua_State* L) {
     auto* cls = static_cast<ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     lua_settop(L, 2);
@@ -139,6 +149,7 @@ int InstanceIndex(lua_State* L) {
         }
         lua_pop(L, 2);
     }
+    ReportMissingMember(L, cls);
     lua_pushnil(L);
     return 1;
 }
@@ -192,6 +203,7 @@ int StaticIndex(lua_State* L) {
             lua_pop(L, 2);
         }
     }
+    ReportMissingMember(L, cls);
     lua_pushnil(L);
     return 1;
 }

@@ -152,6 +152,7 @@ struct ClassInfo {
     bool peer = false;
     bool registered = true;                // false: an enumeration seen only as a value, or opaque
     bool opaque = false;                   // a host type without registration (no members)
+    bool watchMissing = false;             // reads of unknown members are reported (discovery)
     /// Text of an object for __tostring (null: the full script name).
     std::string (*describe)(const ObjectBox*) = nullptr;
     int classRef = LUA_NOREF;              // class table (metatable of instances)
@@ -309,6 +310,9 @@ struct StateCore {
     int getRef = LUA_NOREF;        // protected t[k]
     int depth = 0;                 // host-made calls and resumes under way
     std::shared_ptr<void> routines;  // the script routine support (ScriptRoutines.cpp)
+    /// Discovery: receives "Module.Class.member" for each read of a member
+    /// that no registration answers on a watched class or module.
+    std::function<void(const std::string&)> missingMember;
 
     /// The registered class (or enumeration) of a host type, or null.
     ClassInfo* FindClass(std::type_index type) const {

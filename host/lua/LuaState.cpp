@@ -600,8 +600,81 @@ void LuaState::RegisterDelegateCtor(DelegateType* type, const std::string& name)
     m_core->registry.entries.push_back(std::move(entry));
 }
 
+namespace {
+struct LuaDiscoverySetting {
+    std::vector<std::string> modules;
+    std::function<void(const std::string&)> sink;
+};
+LuaDiscoverySetting& LuaDiscovery() {
+    static LuaDiscoverySetting d;
+    return d;
+}
+
+bool InDiscoveryModule(const std::vector<std::string>& modules, const std::string& path) {
+    for (const std::string& m : modules)
+        if (path == m || (path.size() > m.size() && path.compare(0, m.size(), m) == 0 && path[m.size()] == '.'))
+            return true;
+    return false;
+}
+
+int DiscoveryModuleIndex(lua_State* L) {
+    auto* core = static_cast<StateCore*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (core->missingMember && lua_type(L, 2) == LUA_TSTRING) {
+        size_t len = 0;
+        const char* path = lua_tolstring(L, lua_upvalueindex(2), &len);
+        try {
+            core->missingMember(std::string(path, len) + "." + lua_tostring(L, 2));
+        } catch (const std::exception& e) {
+            Host::Debug::LogWarning(std::string("script discovery: ") + e.what());
+        }
+    }
+    lua_pushnil(L);
+    return 1;
+}
+} // namespace
+
+void LuaState::SetDiscovery(std::vector<std::string> modules, std::function<void(const std::string&)> sink) {
+    LuaDiscovery().modules = std::move(modules);
+    LuaDiscovery().sink = std::move(sink);
+}
+
+void LuaState::WatchMissingMembers(const std::vector<std::string>& modules,
+                                   std::function<void(const std::string&)> sink) {
+    lua_State* L = RequireL("WatchMissingMembers");
+    StackTopGuard guard(L);
+    m_core->missingMember = std::move(sink);
+    for (const auto& cls : m_core->classes)
+        if (cls->registered && !cls->opaque && InDiscoveryModule(modules, cls->module)) cls->watchMissing = true;
+    for (const std::string& path : m_core->registry.modules) {
+        if (path.empty() || !InDiscoveryModule(modules, path)) continue;
+        // Walks the dotted path from the global table.
+        lua_pushvalue(L, LUA_GLOBALSINDEX);
+        size_t from = 0;
+        while (lua_istable(L, -1) && from <= path.size()) {
+            size_t dot = path.find('.', from);
+            std::string part = path.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+            lua_pushlstring(L, part.data(), part.size());
+            lua_rawget(L, -2);
+            lua_remove(L, -2);
+            if (dot == std::string::npos) break;
+            from = dot + 1;
+        }
+        // A module that is also a class table reports through the class.
+        if (lua_istable(L, -1) && !lua_getmetatable(L, -1)) {
+            lua_newtable(L);
+            lua_pushlightuserdata(L, m_core.get());
+            lua_pushlstring(L, path.data(), path.size());
+            lua_pushcclosure(L, &DiscoveryModuleIndex, 2);
+            lua_setfield(L, -2, "__index");
+            lua_setmetatable(L, -2);
+        }
+        lua_settop(L, guard.top);
+    }
+}
+
 std::vector<std::string> LuaState::FinishRegistration() {
     RequireL("FinishRegistration");
+    if (!LuaDiscovery().modules.empty() && LuaDiscovery().sink) WatchMissingMembers(LuaDiscovery().modules, LuaDiscovery().sink);
     std::vector<std::string> messages;
     for (ClassInfo* cls : m_core->pending) {
         std::string message = "Lua class " + cls->fullName + ": its base " + cls->baseTypeName + " is not registered";

@@ -208,6 +208,15 @@ public:
     /// logged as an error and left based on the plain object. Returns those
     /// messages.
     std::vector<std::string> FinishRegistration();
+    /// Discovery: from now on each read of a member that no registration
+    /// answers, on a class or module table of the modules `modules` (dotted
+    /// paths; their sub-modules included), is handed to `sink` as its full
+    /// name, "Host.GameObject.member" or "Host.member". Module tables get a
+    /// metatable that reports the read and gives nil. Main thread.
+    void WatchMissingMembers(const std::vector<std::string>& modules, std::function<void(const std::string&)> sink);
+    /// The same for every state whose registration finishes after this call
+    /// (FinishRegistration applies it); an empty list turns it off. Main thread.
+    static void SetDiscovery(std::vector<std::string> modules, std::function<void(const std::string&)> sink);
     /// What was registered, in order.
     const Registry& registry() const;
 

@@ -96,9 +96,10 @@ TEST(LuaBindList, BindsWhatIsBuiltAndLogsTheCost) {
     const auto& registry = state.registry();
     // Only modules that received a registration are opened.
     EXPECT_EQ(registry.modules,
-              (std::vector<std::string>{"", "UIToolkit", "UIToolkit.ObjectPool", "UIToolkit.ObjectFactory",
-                                        "UIToolkit.Package", "VornEngine", "VornEngine.Core", "TouchCamera",
-                                        "TouchCamera.TouchController", "System", "Tween", "Tween.Core"}));
+              (std::vector<std::string>{"", "Host", "Host.Video", "Host.Video.VideoPlayer", "UIToolkit",
+                                        "UIToolkit.ObjectPool", "UIToolkit.ObjectFactory", "UIToolkit.Package",
+                                        "VornEngine", "VornEngine.Core", "TouchCamera", "TouchCamera.TouchController",
+                                        "System", "VideoTexture", "Tween", "Tween.Core"}));
     const auto* logUser = registry.Find("VornEngine.Core.LogUser");
     ASSERT_NE(logUser, nullptr);
     EXPECT_EQ(logUser->kind, Host::Lua::EntryKind::Class);

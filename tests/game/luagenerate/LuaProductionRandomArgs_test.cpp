@@ -20,6 +20,8 @@
 #include "host/lua/LuaState.h"
 #include "host/input/TouchCamera.h"
 #include "host/scene/Engine.h"
+#include "host/media/VideoPlayer.h"
+#include "host/render/Camera.h"
 #include "host/scene/GameObject.h"
 #include "host/ui/UIObjectFactory.h"
 #include "host/ui/UIRoot.h"
@@ -41,6 +43,7 @@ const std::vector<std::string>& HostTexts() {
         R"(^UIToolkit\.\w+(\.\w+)?: .+$)",
         R"(^TCPSession: .+$|^TCPSessionService: .+$)",
         R"(^the object is not held by the UI tree$)",
+        R"(^Host\.[\w.]+: .+$)",
         // what the pool's functions raise when a host operation calls them
         R"(^random-marker$)",
         R"(^a callback expected, got nil$)",
@@ -68,6 +71,13 @@ TEST(LuaProductionRandomArgs, EveryBoundMemberRefusesBadArgumentsWithScriptError
     state.SetGlobal("liveTouch", Host::GameObject::Create("touch")->AddComponent<Host::TouchInputController>());
     Host::Object::DestroyImmediate(VornEngine::App::Instance()->gameObject());
     engine.Step(0.02f);
+    // Engine objects: a scene object with a camera and a video player, and one destroyed.
+    auto* eye = Host::GameObject::Create("random-eye");
+    state.SetGlobal("randomCamera", eye->AddComponent<Host::Camera>());
+    state.SetGlobal("randomVideo", eye->AddComponent<Host::VideoPlayer>());
+    auto* gone = Host::GameObject::Create("random-gone");
+    state.SetGlobal("randomGone", gone);
+    Host::Object::DestroyImmediate(gone);
     state.DoString(R"(
         liveApp = VornEngine.App.Instance
         local ui = UIToolkit
@@ -101,7 +111,13 @@ TEST(LuaProductionRandomArgs, EveryBoundMemberRefusesBadArgumentsWithScriptError
             ui.EventCallback(function() end), ui.ListItemRenderer(function() end),
             ui.ListItemProvider(function() return 'ui://none/row' end), ui.ObjectPool.New(),
             TouchCamera.TouchController.Click(function() end), System.Action(function() end), liveTouch,
-            ui.ComboBox.New(), ui.MovieClip.New(), ui.Graph.New())
+            ui.ComboBox.New(), ui.MovieClip.New(), ui.Graph.New(),
+            -- the engine module
+            Host.GameObject.New("random-object"), Host.GameObject.Find("random-eye").transform, randomCamera,
+            randomVideo, randomGone, Host.Rect.New(1, 2, 3, 4), Host.GameObject.Find("random-eye").scene,
+            Host.Video.VideoPlayer.EventHandler(function() end),
+            Host.Video.VideoPlayer.FrameReadyEventHandler(function() end), VideoTexture.VideoEnd(function() end),
+            Host.GameObject, Host.Time)
     )");
     ASSERT_TRUE(state.Eval<bool>(
         "return liveApp ~= nil and VornEngine.App.__eq(deadApp, nil) and not rawequal(deadApp, liveApp)"));
@@ -136,7 +152,10 @@ TEST(LuaProductionRandomArgs, EveryBoundMemberRefusesBadArgumentsWithScriptError
         }
     }
     state.GC(LUA_GCCOLLECT, 0);
-    EXPECT_TRUE(state.Eval<bool>("return VornEngine.App.Instance == liveApp"));
+    // Scripts may destroy engine objects (Host.GameObject.Destroy and
+    // DestroyImmediate take the App too): the reference still names the live
+    // App, or reads as destroyed, never as anything else.
+    EXPECT_TRUE(state.Eval<bool>("return VornEngine.App.Instance == liveApp or VornEngine.App.__eq(liveApp, nil)"));
     EXPECT_EQ(state.Eval<int>("return VornEngine.Core.SocketPack.New(9, 2).errorCode"), 2);
     EXPECT_EQ(state.Eval<int>("local c = UIToolkit.Component.New() c:AddChild(UIToolkit.Button.New()) "
                               "return c.numChildren"),

@@ -77,4 +77,52 @@ TEST_F(VideoTest, MissingClipRaisesTheErrorEvent) {
     EXPECT_FALSE(player->isPlaying());
 }
 
+TEST_F(VideoTest, SeekingRaisesTheTimeEventWithTheClampedTime) {
+    std::vector<double> times;
+    player->clockResyncOccurred.push_back([&](VideoPlayer&, double t) { times.push_back(t); });
+    player->SetClip("intro");
+    SceneTest::LogCapture log;
+    player->SetTime(0.5);  // not prepared yet: refused
+    EXPECT_TRUE(times.empty());
+    EXPECT_EQ(log.Count(LogType::Warning, {"not prepared"}), 1);
+    player->Play();
+    engine.Step(0.1f);
+    player->SetTime(0.25);
+    player->SetTime(7.0);
+    player->SetTime(-1.0);
+    EXPECT_EQ(times, (std::vector<double>{0.25, 1.0, 0.0}));
+    EXPECT_DOUBLE_EQ(player->time(), 0.0);
+}
+
+TEST_F(VideoTest, FrameReadyEventsFollowTheShownFrameOnlyWhenAskedFor) {
+    VideoPlayer::RegisterClip("short", 0.5, 4.0);  // frames 0..1
+    std::vector<std::int64_t> frames;
+    player->frameReady.push_back([&](VideoPlayer&, std::int64_t f) { frames.push_back(f); });
+    player->SetClip("short");
+    player->Play();
+    engine.StepFrames(8, 0.1f);
+    EXPECT_TRUE(frames.empty());  // off by default
+    EXPECT_EQ(player->frameCount(), 2);
+
+    player->SetSendFrameReadyEvents(true);
+    player->SetClip("short");
+    player->Play();
+    engine.StepFrames(8, 0.1f);  // ready + start at 0, then 0.1 .. 0.5
+    EXPECT_EQ(frames, (std::vector<std::int64_t>{0, 1}));
+    EXPECT_EQ(player->frame(), 1);
+}
+
+TEST_F(VideoTest, HandlersAreRemovedByIdentity) {
+    int calls = 0;
+    VideoPlayer::Handler counted([&](VideoPlayer&) { ++calls; });
+    player->loopPointReached.push_back(counted);
+    player->loopPointReached.push_back(counted);
+    EXPECT_TRUE(VideoPlayer::RemoveHandler(player->loopPointReached, counted));
+    EXPECT_FALSE(VideoPlayer::RemoveHandler(player->loopPointReached, VideoPlayer::Handler([](VideoPlayer&) {})));
+    player->SetClip("intro");
+    player->Play();
+    engine.StepFrames(12, 0.1f);
+    EXPECT_EQ(calls, 1);
+}
+
 } // namespace

@@ -211,6 +211,14 @@ TEST_F(FrameTest, BadStepsAreRefusedAndARunawayFixedStepDoesNotHang) {
     int before = counter->fixed;
     engine.Step(0.02f);
     EXPECT_EQ(counter->fixed - before, 1) << "the backlog was dropped, not carried";
+
+    // A scale that is not a finite number is refused; the scale stays.
+    Time::SetTimeScale(0.5f);
+    Time::SetTimeScale(NAN);
+    Time::SetTimeScale(INFINITY);
+    EXPECT_EQ(Time::timeScale(), 0.5f);
+    EXPECT_EQ(log.Count(LogType::Error, {"scale must be a finite number"}), 2);
+    Time::SetTimeScale(1.0f);
 }
 
 TEST_F(FrameTest, TickCountWrapsLikeA32BitCounter) {
