@@ -4,6 +4,7 @@
 #include "Scripts/LuaGenerate/LuaDelegateCtors.h"
 #include "Scripts/LuaGenerate/LuaShellWraps.h"
 #include "Scripts/LuaGenerate/LuaEngineWraps.h"
+#include "Scripts/LuaGenerate/LuaPlatformWraps.h"
 #include "Scripts/LuaGenerate/LuaUIToolkitWraps.h"
 #include "Scripts/LuaGenerate/LuaWraps.h"
 #include "Scripts/LuaGenerate/VornEngine_AppWrap.h"
@@ -53,7 +54,8 @@ LuaBindList ProductionBindList() {
         End(),
         // The UI toolkit: its 41 classes (the client's PickerList and
         // ObjectDragDropManager after the tween property enumeration, before
-        // the window class), then its 13 delegates and PickerListItemChange.
+        // the window class), then eight delegates and PickerListItemChange in
+        // the module and five in sub-modules.
         // Script names follow host/ui/README.md; the toolkit's own image is
         // Image, the display of an image DisplayImage.
         Module("UIToolkit"),
@@ -103,17 +105,24 @@ LuaBindList ProductionBindList() {
         Wrap("EventCallback", &DelegateCtors::EventCallback),
         Wrap("EventCallback0", &DelegateCtors::EventCallback0),
         Wrap("ListItemRenderer", &DelegateCtors::ListItemRenderer),
+        Wrap("ListItemProvider", &DelegateCtors::ListItemProvider),
         Wrap("PlayCompleteCallback", &DelegateCtors::PlayCompleteCallback),
         Wrap("TransitionHook", &DelegateCtors::TransitionHook),
-        Wrap("LoadCompleteCallback", &DelegateCtors::LoadCompleteCallback),
-        Wrap("LoadFailedCallback", &DelegateCtors::LoadFailedCallback),
-        Wrap("WindowHook", &DelegateCtors::WindowHook),
-        Wrap("WindowUpdate", &DelegateCtors::WindowUpdate),
-        Wrap("DragEndCallback", &DelegateCtors::DragEndCallback),
-        Wrap("DropCallback", &DelegateCtors::DropCallback),
         Wrap("TweenCallback", &DelegateCtors::TweenCallback),
         Wrap("TweenUpdateCallback", &DelegateCtors::TweenUpdateCallback),
         Wrap("PickerListItemChange", nullptr),
+        // Sub-modules on the class tables of the pool, the factory and the package.
+        Module("ObjectPool"),
+        Wrap("InitCallback", &DelegateCtors::PoolInitCallback),
+        End(),
+        Module("ObjectFactory"),
+        Wrap("ComponentCreator", &DelegateCtors::ComponentCreator),
+        Wrap("LoaderCreator", &DelegateCtors::LoaderCreator),
+        End(),
+        Module("Package"),
+        Wrap("LoadResource", &DelegateCtors::LoadResource),
+        Wrap("CreateObjectCallback", &DelegateCtors::CreateObjectCallback),
+        End(),
         End(),
         Module("VornEngine"),
         Wrap("App", &VornEngine_AppWrap::Register),
@@ -285,30 +294,30 @@ LuaBindList ProductionBindList() {
         End(),
         // The touch camera controller with its nine input delegates.
         Module("TouchCamera"),
-        Wrap("TouchController", nullptr),
+        Wrap("TouchController", &TouchCamera_TouchControllerWrap::Register),
         Module("TouchController"),
-        Wrap("DragStart", nullptr),
-        Wrap("OnePoint", nullptr),
-        Wrap("DragUpdate", nullptr),
-        Wrap("DragStop", nullptr),
-        Wrap("PinchStart", nullptr),
-        Wrap("PinchUpdate", nullptr),
-        Wrap("ExtendedPinchUpdate", nullptr),
-        Wrap("LongTapProgress", nullptr),
-        Wrap("Click", nullptr),
+        Wrap("DragStart", &DelegateCtors::DragStart),
+        Wrap("OnePoint", &DelegateCtors::OnePoint),
+        Wrap("DragUpdate", &DelegateCtors::DragUpdate),
+        Wrap("DragStop", &DelegateCtors::DragStop),
+        Wrap("PinchStart", &DelegateCtors::PinchStart),
+        Wrap("PinchUpdate", &DelegateCtors::PinchUpdate),
+        Wrap("ExtendedPinchUpdate", &DelegateCtors::ExtendedPinchUpdate),
+        Wrap("LongTapProgress", &DelegateCtors::LongTapProgress),
+        Wrap("Click", &DelegateCtors::Click),
         End(),
         End(),
         // The platform's no-argument action, the video texture's end callback, the
         // tween library's callback.
         Module("System"),
-        Wrap("Action", nullptr),
+        Wrap("Action", &DelegateCtors::Action),
         End(),
         Module("VideoTexture"),
         Wrap("VideoEnd", &EngineDelegateCtors::VideoEnd),
         End(),
         Module("Tween"),
         Module("Core"),
-        Wrap("TweenCallback", nullptr),
+        Wrap("TweenCallback", &DelegateCtors::TweenLibCallback),
         End(),
         End(),
         End(),

@@ -74,9 +74,19 @@ inline std::function<void()> ToFunction(const EventCallback0& callback) {
     return [callback] { callback(); };
 }
 using ListItemRenderer = Host::Callback<void(int, Host::UIObject*)>;
+/// The resource url of the row for an item index ("" or nil: the default item).
+using ListItemProvider = Host::Callback<std::string(int)>;
 using WindowUpdate = Host::Callback<void(float)>;
 using LoadCompleteCallback = Host::Callback<void(const std::shared_ptr<Host::UITexture>&)>;
 using TweenUpdateCallback = Host::Callback<void(Host::UITweener*)>;
+/// An object handed out by an object pool; also an object CreateObjectAsync made.
+using ObjectCallback = Host::Callback<void(Host::UIObject*)>;
+/// Makes the component of a package item.
+using ComponentCreator = Host::Callback<std::shared_ptr<Host::UIComponent>()>;
+/// Makes every loader.
+using LoaderCreator = Host::Callback<std::shared_ptr<Host::UILoader>()>;
+/// The bytes of a package file: (name, extension).
+using ResourceLoader = Host::Callback<std::string(const std::string&, const std::string&)>;
 
 /// A host listener that hands the script a copy of the event and takes its
 /// stop / prevent flags back.

@@ -30,6 +30,15 @@ void UIToolkit_ListWrap::Register(Host::Lua::LuaState& L) {
                if (r.IsNull()) l->itemRenderer = nullptr;
                else l->itemRenderer = [r](int index, UIObject& row) { r(index, &row); };
            });
+    c.Prop("itemProvider",
+           [](UIList* l) {
+               if (!l->itemProvider) return ListItemProvider();
+               return ListItemProvider([fn = l->itemProvider](int i) { return fn(i); });
+           },
+           [](UIList* l, const ListItemProvider& p) {
+               if (p.IsNull()) l->itemProvider = nullptr;
+               else l->itemProvider = [p](int index) { return p(index); };
+           });
     c.PropRO("isVirtual", &UIList::isVirtual);
     c.Prop("numItems", &UIList::numItems, &UIList::setNumItems);
     c.PropRO("itemPool", [](UIList* l) { return PartOf(l, &l->itemPool()); });

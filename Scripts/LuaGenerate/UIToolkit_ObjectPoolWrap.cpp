@@ -15,5 +15,16 @@ void UIToolkit_ObjectPoolWrap::Register(Host::Lua::LuaState& L) {
     c.Factories([] { return std::make_shared<UIObjectPool>(); });
     c.ToString();
     c.PropRO("count", &UIObjectPool::count);
+    c.Prop("initCallback",
+           [](UIObjectPool* p) {
+               if (!p->initCallback) return ObjectCallback();
+               return ObjectCallback([fn = p->initCallback](Host::UIObject* obj) {
+                   if (obj) fn(*obj);
+               });
+           },
+           [](UIObjectPool* p, const ObjectCallback& cb) {
+               if (cb.IsNull()) p->initCallback = nullptr;
+               else p->initCallback = [cb](Host::UIObject& obj) { cb(&obj); };
+           });
     c.End();
 }

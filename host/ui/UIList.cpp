@@ -28,6 +28,24 @@ std::shared_ptr<UIObject> UIList::MakeRow(const std::string& url) {
     return row;
 }
 
+std::string UIList::RowURL(int index) const {
+    std::string url = itemProvider ? itemProvider(index) : std::string();
+    return url.empty() ? defaultItem : url;
+}
+
+UIObject* UIList::RowFor(int childIndex, int index) {
+    auto* row = GetChildAt(childIndex);
+    if (!itemProvider || !row) return row;
+    const std::string url = RowURL(index);
+    if (row->resourceURL == url) return row;
+    auto fresh = MakeRow(url);
+    if (!fresh) return nullptr;
+    fresh->SetXY(row->x(), row->y());
+    RemoveChildToPoolAt(childIndex);
+    AddChildAt(fresh, childIndex);
+    return fresh.get();
+}
+
 float UIList::rowHeight() const {
     for (const auto& c : children())
         if (c->height() > 0) return c->height();
@@ -71,11 +89,12 @@ void UIList::setNumItems(int n) {
     if (!m_virtual) {
         scrollPane()->setContentHeight(std::nullopt);
         while (numChildren() < m_numItems)
-            if (!AddItemFromPool()) break;
+            if (!AddItemFromPool(itemProvider ? RowURL(numChildren()) : std::string())) break;
         while (numChildren() > m_numItems) RemoveChildToPoolAt(numChildren() - 1);
         float y = 0;
         for (int i = 0; i < numChildren(); ++i) {
-            auto* row = GetChildAt(i);
+            auto* row = RowFor(i, i);
+            if (!row) break;
             if (itemRenderer) itemRenderer(i, *row);
             row->SetXY(row->x(), y);
             y += row->height() + lineGap;
@@ -98,7 +117,7 @@ void UIList::OnScrolled() {
 
 void UIList::Layout() {
     if (m_numItems > 0 && numChildren() == 0) {
-        auto probe = MakeRow({});
+        auto probe = MakeRow(itemProvider ? RowURL(0) : std::string());
         if (!probe) return;
         AddChild(probe);
         m_rowItems.assign(1, -1);
@@ -116,7 +135,7 @@ void UIList::Layout() {
     int inView = static_cast<int>(std::ceil(height() / step)) + 1;
     int count = std::clamp(m_numItems - first, 0, inView);
     while (numChildren() < count) {
-        auto row = MakeRow({});
+        auto row = MakeRow(itemProvider ? RowURL(first + numChildren()) : std::string());
         if (!row) break;
         AddChild(row);
         m_rowItems.push_back(-1);
@@ -131,7 +150,8 @@ void UIList::Layout() {
     for (int i = 0; i < numChildren(); ++i) wanted.push_back(first + i);
     for (int i = 0; i < numChildren(); ++i) {
         int index = wanted[static_cast<size_t>(i)];
-        auto* row = GetChildAt(i);
+        auto* row = m_rowItems[static_cast<size_t>(i)] != index ? RowFor(i, index) : GetChildAt(i);
+        if (!row) break;
         row->SetXY(row->x(), static_cast<float>(index) * step);
         row->setVisible(true);
         if (m_rowItems[static_cast<size_t>(i)] != index) {

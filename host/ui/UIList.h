@@ -23,6 +23,10 @@ public:
     std::string defaultItem;
     float lineGap = 0;
     std::function<void(int index, UIObject& row)> itemRenderer;
+    /// The resource of the row that shows an item: a "ui://" url, or empty
+    /// for defaultItem. Asked for each row as it is made or re-rendered; a
+    /// held row of another resource goes back to the pool for one of this.
+    std::function<std::string(int index)> itemProvider;
 
     void SetVirtual();
     bool isVirtual() const { return m_virtual; }
@@ -55,6 +59,11 @@ private:
     void OnScrolled();
     void Layout();
     std::shared_ptr<UIObject> MakeRow(const std::string& url);
+    /// The url of the row for an item (the provider's, else defaultItem).
+    std::string RowURL(int index) const;
+    /// The row at childIndex, swapped for one of the item's resource when
+    /// the provider names another; null when no such row can be made.
+    UIObject* RowFor(int childIndex, int index);
     bool m_virtual = false;
     int m_numItems = 0;
     int m_firstIndex = 0;

@@ -9,13 +9,16 @@
 namespace Host {
 
 std::shared_ptr<UIObject> UIObjectPool::GetObject(const std::string& url) {
+    std::shared_ptr<UIObject> obj;
     auto it = m_pool.find(url);
     if (it != m_pool.end() && !it->second.empty()) {
-        auto obj = std::move(it->second.back());
+        obj = std::move(it->second.back());
         it->second.pop_back();
-        return obj;
+    } else {
+        obj = UIPackage::CreateObjectFromURL(url);
     }
-    return UIPackage::CreateObjectFromURL(url);
+    if (obj && initCallback) initCallback(*obj);
+    return obj;
 }
 
 void UIObjectPool::ReturnObject(std::shared_ptr<UIObject> obj) {

@@ -1,5 +1,6 @@
 #pragma once
 // Objects kept for reuse by the url they were made from. Main thread only.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@ namespace Host {
 
 class UIObjectPool {
 public:
+    /// Runs on every object GetObject hands out, made or reused.
+    std::function<void(UIObject& obj)> initCallback;
     std::shared_ptr<UIObject> GetObject(const std::string& url);
     void ReturnObject(std::shared_ptr<UIObject> obj);
     int count() const;

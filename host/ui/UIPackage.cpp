@@ -6,6 +6,7 @@
 #include "host/LogFormat.h"
 #include "host/Resources.h"
 #include "host/bundle/Asset.h"
+#include "host/bundle/AssetCodec.h"
 #include "host/bundle/AssetBundle.h"
 #include "host/bundle/Assets.h"
 #include "host/ui/UIComboBox.h"
@@ -50,7 +51,8 @@ bool UIPackageNode::ReadColor(const UIObject& obj, std::uint32_t& out) const {
     return true;
 }
 
-std::shared_ptr<UIObject> UIBuilder::Build(const nlohmann::json& node, UIPackage* pkg, std::string& error, int depth) {
+std::shared_ptr<UIObject> UIBuilder::Build(const nlohmann::json& node, UIPackage* pkg, std::string& error, int depth,
+                                           const std::string& itemURL) {
     if (depth > MAX_DEPTH) {
         error = "components nested too deeply (a component that contains itself?)";
         return nullptr;
@@ -73,12 +75,13 @@ std::shared_ptr<UIObject> UIBuilder::Build(const nlohmann::json& node, UIPackage
             error = "no component '" + url + "'";
             return nullptr;
         }
-        obj = Build(item->description, item->owner, error, depth + 1);
-        if (!obj) return nullptr;
         resourceURL = UIPackage::GetItemURL(item->owner->name(), item->name);
+        obj = Build(item->description, item->owner, error, depth + 1, resourceURL);
+        if (!obj) return nullptr;
     } else {
         std::string type = node.value("type", "component");
-        obj = UIObjectFactory::NewObject(type);
+        if (!itemURL.empty() && type == "component") obj = UIObjectFactory::NewComponentFor(itemURL);
+        if (!obj) obj = UIObjectFactory::NewObject(type);
         if (!obj) {
             error = "unknown object type '" + type + "'";
             return nullptr;
@@ -211,6 +214,37 @@ UIPackage* UIPackage::AddPackage(const std::string& resourcePath) {
     return Register(std::move(pkg));
 }
 
+UIPackage* UIPackage::AddPackage(const std::string& assetPath, ResourceLoader loader) {
+    if (!loader) {
+        Debug::LogErrorFormat("UI package '{0}': no resource loader", assetPath);
+        return nullptr;
+    }
+    for (const auto& p : Registry())
+        if (p->m_loader && p->m_source == assetPath) return p.get();
+    std::string text;
+    try {
+        text = loader(assetPath, ".json");
+    } catch (const std::exception& e) {
+        Debug::LogErrorFormat("UI package '{0}': the resource loader failed: {1}", assetPath, e.what());
+        return nullptr;
+    }
+    if (text.empty()) {
+        Debug::LogErrorFormat("UI package '{0}': the resource loader gave no description", assetPath);
+        return nullptr;
+    }
+    auto json = ParseText(text, assetPath);
+    if (!json) return nullptr;
+    std::string error;
+    auto pkg = Parse(*json, error);
+    if (!pkg) {
+        Debug::LogErrorFormat("UI package '{0}': {1}", assetPath, error);
+        return nullptr;
+    }
+    pkg->m_source = assetPath;
+    pkg->m_loader = std::move(loader);
+    return Register(std::move(pkg));
+}
+
 UIPackage* UIPackage::AddPackage(const std::shared_ptr<AssetBundle>& bundle) {
     if (!bundle || !bundle->isLoaded()) {
         Debug::LogError("UI package: the bundle is not loaded");
@@ -317,6 +351,12 @@ std::shared_ptr<UIObject> UIPackage::CreateObject(const std::string& packageName
     return CreateObjectFromURL(GetItemURL(packageName, itemName));
 }
 
+void UIPackage::CreateObjectAsync(const std::string& packageName, const std::string& itemName,
+                                  const CreateObjectCallback& callback) {
+    auto obj = CreateObject(packageName, itemName);
+    if (callback) callback(obj);
+}
+
 std::shared_ptr<UIObject> UIPackage::CreateObjectFromURL(const std::string& url) {
     auto* item = GetItemByURL(url);
     if (!item || item->type != UIPackageItem::Type::Component) {
@@ -326,7 +366,7 @@ std::shared_ptr<UIObject> UIPackage::CreateObjectFromURL(const std::string& url)
     std::string error;
     std::shared_ptr<UIObject> obj;
     try {
-        obj = UIBuilder::Build(item->description, item->owner, error);
+        obj = UIBuilder::Build(item->description, item->owner, error, 0, GetItemURL(item->owner->name(), item->name));
     } catch (const std::exception& e) {  // a value of the wrong JSON type
         obj.reset();
         error = e.what();
@@ -340,10 +380,35 @@ std::shared_ptr<UIObject> UIPackage::CreateObjectFromURL(const std::string& url)
     return obj;
 }
 
+namespace {
+// An image through a package's resource loader: PNG bytes, decoded here.
+std::shared_ptr<Texture2D> LoadTextureThrough(const UIPackage::ResourceLoader& loader, const std::string& file,
+                                              const std::string& package) {
+    std::string bytes;
+    try {
+        bytes = loader(file, ".png");
+    } catch (const std::exception& e) {
+        Debug::LogErrorFormat("UI package '{0}': the resource loader failed on '{1}': {2}", package, file, e.what());
+        return nullptr;
+    }
+    if (bytes.empty()) return nullptr;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    std::string error;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    if (!BundleCodec::DecodePng(std::span<const std::uint8_t>(data, bytes.size()), width, height, rgba, error)) {
+        Debug::LogErrorFormat("UI package '{0}': image '{1}' is not a readable PNG: {2}", package, file, error);
+        return nullptr;
+    }
+    return std::make_shared<Texture2D>(file, width, height, std::move(rgba));
+}
+} // namespace
+
 std::shared_ptr<Texture2D> UIPackage::GetTexture(UIPackageItem& item) {
     if (item.type != UIPackageItem::Type::Image) return nullptr;
     if (item.texture && item.texture->isValid()) return item.texture;
     if (m_bundle) item.texture = m_bundle->isLoaded() ? m_bundle->LoadAsset<Texture2D>(item.file) : nullptr;
+    else if (m_loader) item.texture = LoadTextureThrough(m_loader, item.file, m_name);
     else item.texture = Resources::Load<Texture2D>(m_imageFolder + item.file);
     if (!item.texture) Debug::LogErrorFormat("UI package '{0}': image '{1}' ('{2}') cannot be loaded", m_name, item.name, item.file);
     return item.texture;

@@ -4,6 +4,7 @@
 // packages are kept in a registry by id and by name; objects are created from
 // a package's components and "ui://" urls are resolved against the registry.
 // Main thread only.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,12 @@ struct UIPackageItem {
 class UIPackage {
 public:
     static constexpr const char* URL_PREFIX = "ui://";
+    /// Gives the bytes of a package's file: (name, extension) with the
+    /// extension ".json" for the description and ".png" for an image (its
+    /// `file` name); an empty result is a missing file.
+    using ResourceLoader = std::function<std::string(const std::string& name, const std::string& extension)>;
+    /// Receives the object CreateObjectAsync made (null when it failed).
+    using CreateObjectCallback = std::function<void(const std::shared_ptr<UIObject>& obj)>;
 
     /// Adds the package whose description is the built-in resource at
     /// `resourcePath` ("UI/init/init" reads UI/init/init.json); images are
@@ -46,6 +53,11 @@ public:
     /// Adds the package stored in a loaded bundle (description asset
     /// "package"; images are texture assets of the bundle).
     static UIPackage* AddPackage(const std::shared_ptr<AssetBundle>& bundle);
+    /// Adds the package whose files `loader` gives: the description
+    /// (`assetPath`, ".json") at once, the images ((file, ".png")) on first
+    /// use. A package already added from the same path is returned as it is.
+    /// Null with a logged error when the loader gives no valid description.
+    static UIPackage* AddPackage(const std::string& assetPath, ResourceLoader loader);
     /// Adds a package from a description already parsed (tests, tools).
     static UIPackage* AddPackage(const nlohmann::json& description, const std::string& source);
 
@@ -61,6 +73,11 @@ public:
 
     /// Creates a component of a package; null with a logged error when either is unknown.
     static std::shared_ptr<UIObject> CreateObject(const std::string& packageName, const std::string& itemName);
+    /// Creates a component of a package and hands it to `callback` (null, with
+    /// the error logged, when either is unknown). Objects are made at once:
+    /// the callback runs before this returns.
+    static void CreateObjectAsync(const std::string& packageName, const std::string& itemName,
+                                  const CreateObjectCallback& callback);
     /// Creates from "ui://<package name>/<item name>" or "ui://<package id><item id>".
     static std::shared_ptr<UIObject> CreateObjectFromURL(const std::string& url);
     static UIPackageItem* GetItemByURL(const std::string& url);
@@ -93,6 +110,7 @@ private:
     std::string m_source;
     std::string m_imageFolder;  // resources: folder of the description
     std::shared_ptr<AssetBundle> m_bundle;
+    ResourceLoader m_loader;  // packages added through a resource loader
     std::vector<std::map<std::string, std::string>> m_dependencies;
     std::vector<std::unique_ptr<UIPackageItem>> m_items;
 };
@@ -101,7 +119,10 @@ private:
 class UIBuilder {
 public:
     /// Builds the object a child description names; null with `error` set on bad input.
-    static std::shared_ptr<UIObject> Build(const nlohmann::json& node, UIPackage* pkg, std::string& error, int depth = 0);
+    /// `itemURL` names the package item the node describes, whose component
+    /// extension (UIObjectFactory::SetPackageItemExtension) makes the object.
+    static std::shared_ptr<UIObject> Build(const nlohmann::json& node, UIPackage* pkg, std::string& error, int depth = 0,
+                                           const std::string& itemURL = {});
 };
 
 } // namespace Host

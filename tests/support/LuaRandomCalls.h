@@ -19,7 +19,7 @@ namespace TestSupport {
 
 /// True for the error forms of the script glue (count, overload, ctor,
 /// nil index, argument type, read-only / unknown member, delegate
-/// constructor), or a match of one of `extra` (host texts a test expects).
+/// constructor, a script callback's result of the wrong type), or a match of one of `extra` (host texts a test expects).
 inline bool IsRuntimeErrorForm(const std::string& text, const std::vector<std::string>& extra = {}) {
     static const std::regex forms[] = {
         std::regex(R"(^no overload for method takes '\d+' arguments$)"),
@@ -28,6 +28,7 @@ inline bool IsRuntimeErrorForm(const std::string& text, const std::vector<std::s
         std::regex(R"(^bad argument #\d+ to '[\w.]+' \(.+ expected, got .+\)$)"),
         std::regex(R"(^field or property '.+' (is read-only|does not exist) in [\w.]+$)"),
         std::regex(R"(^[\w.]+: (function expected|table expected as self), got .+$)"),
+        std::regex(R"(^bad result of '[\w.]+' \(.+ expected, got .+\)$)"),
     };
     for (const auto& f : forms)
         if (std::regex_match(text, f)) return true;

@@ -68,12 +68,17 @@ inline std::vector<ManifestEntry> ParseManifest(const std::string& text, std::ve
     return entries;
 }
 
-inline std::string ReadManifestFile() {
-    std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/tests/game/luagenerate/api_manifest.tsv", std::ios::binary);
+inline std::string ReadSourceFile(const std::string& relative) {
+    std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/" + relative, std::ios::binary);
     std::stringstream all;
     all << in.rdbuf();
     return all.str();
 }
+
+inline std::string ReadManifestFile() { return ReadSourceFile("tests/game/luagenerate/api_manifest.tsv"); }
+
+/// The machine-readable listing of the platform modules, beside the manifest.
+inline std::string ReadPlatformListingFile() { return ReadSourceFile("tests/game/luagenerate/platform_listing.tsv"); }
 
 /// The full script names of a registration list's entries, in list order.
 inline std::vector<std::string> ListNames(const VornEngine::Core::LuaBindList& list) {
@@ -130,9 +135,12 @@ inline std::string CountsOfForms(const ManifestMember& m) {
 
 /// Differences between the registrations of `state` and the manifest for
 /// the entries named in `selected` (full script names), in manifest order.
+/// Without `formsRequired` (the platform listing, whose documents give no
+/// parameter forms) a member written with the forms "-" is held to its counts
+/// alone.
 inline std::vector<std::string> CompareManifest(const std::vector<ManifestEntry>& manifest,
                                                 const std::vector<std::string>& selected, Host::Lua::LuaState& state,
-                                                const VornEngine::Core::LuaBindList& list) {
+                                                const VornEngine::Core::LuaBindList& list, bool formsRequired = true) {
     std::vector<std::string> out;
     const std::vector<std::string> names = ListNames(list);
     const auto& registry = state.registry();
@@ -193,7 +201,8 @@ inline std::vector<std::string> CompareManifest(const std::vector<ManifestEntry>
             if (!rm.counts.empty() || !m.counts.empty()) {
                 if (JoinCounts(rm.counts) != m.counts) fail(m.name, "counts", m.counts, JoinCounts(rm.counts));
                 const std::string implied = CountsOfForms(m);
-                if (implied != m.counts) fail(m.name, "forms", m.forms, "forms accepting " + implied);
+                if ((formsRequired || !m.forms.empty()) && implied != m.counts)
+                    fail(m.name, "forms", m.forms, "forms accepting " + implied);
             }
             if (m.kind == "enum_value" || m.kind == "constant") {
                 const std::string got = state.Eval<std::string>(
@@ -223,23 +232,24 @@ inline std::vector<std::string> WalkManifest(const std::vector<ManifestEntry>& m
             continue;
         }
         for (const ManifestMember& m : it->members) {
+            // Members are indexed by string: a name may be a Lua keyword (a tweener's `repeat`).
             const std::string ref = full + "." + m.name;
             std::string script;
             std::string want = "ok";
             if (m.kind == "method" || m.kind == "static" || m.kind == "ctor" || m.kind == "tostring" || m.kind == "eq" ||
                 m.kind == "inttoenum") {
-                script = "return type(C." + m.name + ") == 'function' and 'ok' or type(C." + m.name + ")";
+                script = "return type(C['" + m.name + "']) == 'function' and 'ok' or type(C['" + m.name + "'])";
             } else if (m.kind == "static_var") {
-                script = "local v = C." + m.name + " C." + m.name + " = v return 'ok'";
+                script = "local v = C['" + m.name + "'] C['" + m.name + "'] = v return 'ok'";
             } else if (m.kind == "static_var_ro" || m.kind == "enum_value" || m.kind == "constant") {
-                script = "local v = C." + m.name + " local ok, e = pcall(function() C." + m.name +
+                script = "local v = C['" + m.name + "'] local ok, e = pcall(function() C['" + m.name + "']" +
                          " = v end) return ok and 'assigned' or e";
                 want = "field or property '" + m.name + "' is read-only in " + full;
                 if (m.kind == "enum_value")
-                    script = "if C." + m.name + " ~= C.IntToEnum(" + m.value + ") or C." + m.name + ":ToInt() ~= " +
+                    script = "if C['" + m.name + "'] ~= C.IntToEnum(" + m.value + ") or C['" + m.name + "']:ToInt() ~= " +
                              m.value + " then return 'not its number' end " + script;
             } else if (m.kind == "var" || m.kind == "var_ro") {
-                script = "local ok, e = pcall(function() return C." + m.name + " end) return ok and 'read' or e";
+                script = "local ok, e = pcall(function() return C['" + m.name + "'] end) return ok and 'read' or e";
                 want = "attempt to index " + m.name + " on a nil value";
             } else {
                 out.push_back(ref + ": unknown kind " + m.kind);

@@ -72,14 +72,21 @@ TEST(LuaBindList, FixedOrderOfTheClientsModules) {
     EXPECT_EQ(tavik[46], "AppointTable");
     EXPECT_EQ(tavik.back(), "MapUIBase");
     auto ui = NamesIn(list, "UIToolkit");
-    // 41 toolkit classes, the client's two, 13 toolkit delegates, the client's one.
-    ASSERT_EQ(ui.size(), 41u + 2u + 13u + 1u);
+    // 41 toolkit classes, the client's two, 8 toolkit delegates, the client's one.
+    ASSERT_EQ(ui.size(), 41u + 2u + 8u + 1u);
     EXPECT_EQ(ui.front(), "EventContext");
     EXPECT_EQ(ui[35], "TweenPropType");
     EXPECT_EQ(ui[36], "PickerList");
     EXPECT_EQ(ui[37], "ObjectDragDropManager");
     EXPECT_EQ(ui[42], "Window");
     EXPECT_EQ(ui.back(), "PickerListItemChange");
+    // The toolkit's other five delegates, on the class tables of the pool, the factory and the package.
+    EXPECT_EQ(NamesIn(list, "UIToolkit.ObjectPool"), std::vector<std::string>{"InitCallback"});
+    EXPECT_EQ(NamesIn(list, "UIToolkit.ObjectFactory"), (std::vector<std::string>{"ComponentCreator", "LoaderCreator"}));
+    EXPECT_EQ(NamesIn(list, "UIToolkit.Package"), (std::vector<std::string>{"LoadResource", "CreateObjectCallback"}));
+    auto touch = NamesIn(list, "TouchCamera.TouchController");
+    EXPECT_EQ(touch, (std::vector<std::string>{"DragStart", "OnePoint", "DragUpdate", "DragStop", "PinchStart",
+                                               "PinchUpdate", "ExtendedPinchUpdate", "LongTapProgress", "Click"}));
 }
 
 TEST(LuaBindList, BindsWhatIsBuiltAndLogsTheCost) {
@@ -88,9 +95,12 @@ TEST(LuaBindList, BindsWhatIsBuiltAndLogsTheCost) {
     VornEngine::Core::LuaBinder::Bind(state, TavikGame::LuaGenerate::ProductionBindList());
     const auto& registry = state.registry();
     // Only modules that received a registration are opened.
-    EXPECT_EQ(registry.modules, (std::vector<std::string>{"", "Host", "Host.Video", "Host.Video.VideoPlayer", "UIToolkit",
-                                                          "VornEngine", "VornEngine.Core", "VornEngine.WindowUI", "TavikGame",
-                                                          "VideoTexture"}));
+    EXPECT_EQ(registry.modules,
+              (std::vector<std::string>{"", "Host", "Host.Video", "Host.Video.VideoPlayer", "UIToolkit",
+                                        "UIToolkit.ObjectPool", "UIToolkit.ObjectFactory", "UIToolkit.Package",
+                                        "VornEngine", "VornEngine.Core", "VornEngine.WindowUI", "TavikGame", "TouchCamera",
+                                        "TouchCamera.TouchController",
+                                        "System", "VideoTexture", "Tween", "Tween.Core"}));
     const auto* logUser = registry.Find("VornEngine.Core.LogUser");
     ASSERT_NE(logUser, nullptr);
     EXPECT_EQ(logUser->kind, Host::Lua::EntryKind::Class);

@@ -19,10 +19,12 @@
 #include "host/lua/LuaFileLoader.h"
 #include "host/net/NetworkPolicy.h"
 #include "host/lua/LuaState.h"
+#include "host/input/TouchCamera.h"
 #include "host/scene/Engine.h"
 #include "host/media/VideoPlayer.h"
 #include "host/render/Camera.h"
 #include "host/scene/GameObject.h"
+#include "host/ui/UIObjectFactory.h"
 #include "host/ui/UIRoot.h"
 #include "host/ui/UITween.h"
 #include "support/LuaRandomCalls.h"
@@ -45,6 +47,7 @@ const std::vector<std::string>& HostTexts() {
         R"(^Host\.[\w.]+: .+$)",
         // what the pool's functions raise when a host operation calls them
         R"(^random-marker$)",
+        R"(^a callback expected, got nil$)",
         R"(^attempt to yield across C-call boundary$)",
     };
     return texts;
@@ -67,6 +70,7 @@ TEST(LuaProductionRandomArgs, EveryBoundMemberRefusesBadArgumentsWithScriptError
 
     // A reference to an App that is destroyed afterwards, and a live one.
     state.DoString("deadApp = VornEngine.App.Instance");
+    state.SetGlobal("liveTouch", Host::GameObject::Create("touch")->AddComponent<Host::TouchInputController>());
     Host::Object::DestroyImmediate(VornEngine::App::Instance()->gameObject());
     engine.Step(0.02f);
     // Engine objects: a scene object with a camera and a video player, and one destroyed.
@@ -107,6 +111,8 @@ TEST(LuaProductionRandomArgs, EveryBoundMemberRefusesBadArgumentsWithScriptError
             ui.Tweens.To(0, 1, 1), ui.TweenValue.New(1, 2), ui.RelationType.Width, ui.EaseType.Linear,
             ui.TweenPropType.Alpha, ui.TextFormat.New(), panel.relations, list.itemPool, panel.displayObject,
             ui.EventCallback(function() end), ui.ListItemRenderer(function() end),
+            ui.ListItemProvider(function() return 'ui://none/row' end), ui.ObjectPool.New(),
+            TouchCamera.TouchController.Click(function() end), System.Action(function() end), liveTouch,
             ui.ComboBox.New(), ui.MovieClip.New(), ui.Graph.New(),
             -- the engine module
             Host.GameObject.New("random-object"), Host.GameObject.Find("random-eye").transform, randomCamera,
@@ -162,6 +168,8 @@ TEST(LuaProductionRandomArgs, EveryBoundMemberRefusesBadArgumentsWithScriptError
     EXPECT_EQ(state.Eval<int>("local c = UIToolkit.Component.New() c:AddChild(UIToolkit.Button.New()) "
                               "return c.numChildren"),
               1);
+    // The factory's creators are the process's: the random ones go with the run.
+    Host::UIObjectFactory::ClearExtensions();
     Host::UITweens::KillAll();
     Host::UIRoot::Reset();
     Host::Debug::SetStderrEnabled(true);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/ui/UIObject.h"
+#include "host/ui/UIObjectFactory.h"
 #include "host/ui/UIPackage.h"
 #include "host/ui/UIRoot.h"
 #include "host/ui/UITestDriver.h"
@@ -42,6 +43,7 @@ protected:
                                     "test");
     }
     void TearDown() override {
+        Host::UIObjectFactory::ClearExtensions();
         Host::UITweens::KillAll();
         Host::UIRoot::Reset();
         Host::UIPackage::RemoveAllPackages();
@@ -77,14 +79,26 @@ TEST_F(UIToolkitWrap, RegistersTheToolkitClassesWithTheirBases) {
     }
     for (const char* name : {"RelationType", "EaseType", "TweenPropType"})
         EXPECT_EQ(reg.Find(std::string("UIToolkit.") + name)->kind, EntryKind::Enum) << name;
-    std::vector<std::string> delegates;
+    // Eight delegate constructors in the module, then sub-modules on the class
+    // tables of the pool, the factory and the package.
+    std::map<std::string, std::vector<std::string>> delegates;
     for (const auto& e : reg.entries)
-        if (e.module == "UIToolkit" && e.kind == EntryKind::Delegate) delegates.push_back(e.name);
-    EXPECT_EQ(delegates, (std::vector<std::string>{"EventCallback", "EventCallback0", "ListItemRenderer",
-                                                   "PlayCompleteCallback", "TransitionHook", "LoadCompleteCallback",
-                                                   "LoadFailedCallback", "WindowHook", "WindowUpdate",
-                                                   "DragEndCallback", "DropCallback", "TweenCallback",
-                                                   "TweenUpdateCallback"}));
+        if (e.kind == EntryKind::Delegate && e.module.rfind("UIToolkit", 0) == 0) delegates[e.module].push_back(e.name);
+    EXPECT_EQ(delegates, (std::map<std::string, std::vector<std::string>>{
+                             {"UIToolkit",
+                              {"EventCallback", "EventCallback0", "ListItemRenderer", "ListItemProvider",
+                               "PlayCompleteCallback", "TransitionHook", "TweenCallback", "TweenUpdateCallback"}},
+                             {"UIToolkit.ObjectPool", {"InitCallback"}},
+                             {"UIToolkit.ObjectFactory", {"ComponentCreator", "LoaderCreator"}},
+                             {"UIToolkit.Package", {"LoadResource", "CreateObjectCallback"}},
+                         }));
+    // The sub-modules are the class tables themselves; the six delegates of no
+    // toolkit kind are gone, their callbacks take plain functions.
+    EXPECT_TRUE(s.Eval<bool>("return type(UIToolkit.ObjectPool.New) == 'function' and "
+                             "type(UIToolkit.ObjectPool.InitCallback) == 'function'"));
+    for (const char* gone : {"LoadCompleteCallback", "LoadFailedCallback", "WindowHook", "WindowUpdate",
+                             "DragEndCallback", "DropCallback"})
+        EXPECT_TRUE(s.Eval<bool>(std::string("return UIToolkit.") + gone + " == nil")) << gone;
     // A member found through the base chain: the event half of every object.
     EXPECT_EQ(s.Eval<std::string>("return type(UIToolkit.Button.AddEventListener)"), "function");
     EXPECT_EQ(s.Eval<std::string>("return tostring(UIToolkit.Button.New())"), "UIToolkit.Button");
@@ -163,6 +177,69 @@ TEST_F(UIToolkitWrap, AListAsksTheScriptToFillItsRows) {
               "item 0,item 1,item 2");
     EXPECT_EQ(s.Err("list.itemRenderer = 5"),
               "bad argument #2 to 'UIToolkit.List.itemRenderer' (UIToolkit.ListItemRenderer expected, got number)");
+}
+
+TEST_F(UIToolkitWrap, AListsItemProviderChoosesRowResources) {
+    s.Do(R"(
+        list = UIToolkit.List.New()
+        list.defaultItem = UIToolkit.Package.GetItemURL('t', 'row')
+        asked = {}
+        list.itemProvider = UIToolkit.ListItemProvider(function(self, i)
+            asked[#asked + 1] = i
+            if i == self.special then return UIToolkit.Package.GetItemURL('t', 'panel') end
+            return ''
+        end, { special = 1 })
+        list.numItems = 3
+    )");
+    EXPECT_EQ(s.Eval<std::string>("local out = {} for i = 0, list.numChildren - 1 do "
+                                  "out[#out + 1] = list:GetChildAt(i).name end return table.concat(out, ',')"),
+              "row,panel,row");
+    EXPECT_TRUE(s.Eval<bool>("return #asked >= 3 and list.itemProvider ~= nil"));
+    // A plain function works as well; nil takes the provider away.
+    s.Do("list.itemProvider = function(i) return UIToolkit.Package.GetItemURL('t', 'panel') end "
+         "list:RefreshVirtualList()");
+    EXPECT_EQ(s.Eval<std::string>("return list:GetChildAt(0).name .. list:GetChildAt(2).name"), "panelpanel");
+    s.Do("list.itemProvider = nil list.numItems = 0 list.numItems = 1");
+    EXPECT_EQ(s.Eval<std::string>("return list:GetChildAt(0).name"), "row");
+    EXPECT_EQ(s.Err("list.itemProvider = UIToolkit.ListItemProvider(function() error('no rows', 0) end) "
+                    "list.numItems = 2"),
+              "no rows");
+    EXPECT_EQ(s.Err("list.itemProvider = function() end list.numItems = 3"),
+              "bad result of 'UIToolkit.ListItemProvider' (string expected, got nil)");
+}
+
+TEST_F(UIToolkitWrap, EachSubModuleCallbackIsCalledByItsHostOperation) {
+    s.Do(R"(
+        log = {}
+        local function add(text) log[#log + 1] = text end
+        pool = UIToolkit.ObjectPool.New()
+        pool.initCallback = UIToolkit.ObjectPool.InitCallback(function(obj) add('init ' .. obj.name) end)
+        local row = pool:GetObject(UIToolkit.Package.GetItemURL('t', 'row'))
+        pool:ReturnObject(row)
+        pool:GetObject(UIToolkit.Package.GetItemURL('t', 'row'))
+
+        UIToolkit.ObjectFactory.SetPackageItemExtension(UIToolkit.Package.GetItemURL('t', 'row'),
+            UIToolkit.ObjectFactory.ComponentCreator(function() add('component') return UIToolkit.Button.New() end))
+        made = UIToolkit.Package.CreateObject('t', 'row')
+        UIToolkit.ObjectFactory.SetLoaderExtension(UIToolkit.ObjectFactory.LoaderCreator(function()
+            add('loader') local l = UIToolkit.Loader.New() l.name = 'scripted' return l end))
+        loader = UIToolkit.ObjectFactory.NewLoader()
+
+        local files = { ['scripted/p.json'] = '{"id":"s01","name":"s","components":[{"name":"c","width":7}]}' }
+        pkg = UIToolkit.Package.AddPackage('scripted/p', UIToolkit.Package.LoadResource(function(name, ext)
+            add('load ' .. name .. ext) return files[name .. ext] or '' end))
+        UIToolkit.Package.CreateObjectAsync('s', 'c', UIToolkit.Package.CreateObjectCallback(function(obj)
+            add('created ' .. obj.name .. ' ' .. obj.width) end))
+    )");
+    EXPECT_EQ(s.Eval<std::string>("return table.concat(log, ',')"),
+              "init row,init row,component,loader,load scripted/p.json,created c 7");
+    EXPECT_EQ(s.Eval<std::string>("return tostring(made) .. ' ' .. loader.name .. ' ' .. pkg.name"),
+              "UIToolkit.Button scripted s");
+    // An error inside a script callback reaches the script that started the host operation.
+    EXPECT_EQ(s.Err("UIToolkit.Package.CreateObjectAsync('s', 'c', function() error('late', 0) end)"), "late");
+    s.Do("UIToolkit.ObjectFactory.SetPackageItemExtension(UIToolkit.Package.GetItemURL('t', 'row'), nil) "
+         "UIToolkit.ObjectFactory.SetLoaderExtension(nil)");
+    EXPECT_EQ(s.Eval<std::string>("return tostring(UIToolkit.Package.CreateObject('t', 'row'))"), "UIToolkit.Component");
 }
 
 TEST_F(UIToolkitWrap, ControllersTransitionsAndTweensRunForScripts) {
