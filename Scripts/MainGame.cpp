@@ -1,5 +1,7 @@
 #include "Scripts/MainGame.h"
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "host/RoadTrace.h"
@@ -329,7 +331,13 @@ void MainGame::LateUpdate() {
 std::int64_t MainGame::timestamp() {
     const std::uint32_t d =
         static_cast<std::uint32_t>(Host::Time::tickCount()) - static_cast<std::uint32_t>(recordTickCount);
-    return serverTimestamp + static_cast<std::int64_t>(static_cast<std::int32_t>(d));
+    const auto elapsed = static_cast<std::int64_t>(static_cast<std::int32_t>(d));
+    // A server time at the ends of the range (a bad reply, a script's stray
+    // value) stays there rather than wrapping round.
+    std::int64_t now = 0;
+    if (__builtin_add_overflow(serverTimestamp, elapsed, &now))
+        return elapsed > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return now;
 }
 
 void MainGame::SetServerTime(std::int64_t st) {

@@ -4,6 +4,8 @@
 // delays and counts, kicks and log-outs; and the pause handling.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <climits>
 
 #include "Scripts/Manager/ProtocolWaitManager.h"
@@ -143,6 +145,28 @@ TEST_F(MainGameSession, TheClockStaysContinuousAcrossTheTickWrap) {
     EXPECT_LT(Host::Time::tickCount(), 0) << "wrapped";
     EXPECT_NEAR(static_cast<double>(MainGame::timestamp() - before), 1000.0, 1.0);
     EXPECT_NEAR(static_cast<double>(before), 5'000'000.0, 1.0);
+}
+
+TEST_F(MainGameSession, AServerTimeAtTheEndsOfTheRangeStaysThere) {
+    Host::Time::SetTickCountBase(0);
+    engine.AdvanceRealtime(0.02);
+    const struct {
+        std::int64_t serverTime;
+        double advance;
+        std::int64_t expected;
+    } rows[] = {
+        {std::numeric_limits<std::int64_t>::max(), 0.5, std::numeric_limits<std::int64_t>::max()},
+        {std::numeric_limits<std::int64_t>::max() - 100, 1.0, std::numeric_limits<std::int64_t>::max()},
+    };
+    for (const auto& row : rows) {
+        MainGame::SetServerTime(row.serverTime);
+        engine.AdvanceRealtime(row.advance);
+        EXPECT_EQ(MainGame::timestamp(), row.expected) << row.serverTime;
+    }
+    // Behind the tick it was set at (the counter moved back), the low end holds.
+    MainGame::SetServerTime(std::numeric_limits<std::int64_t>::min());
+    Host::Time::SetTickCountBase(-1000);
+    EXPECT_EQ(MainGame::timestamp(), std::numeric_limits<std::int64_t>::min());
 }
 
 TEST_F(MainGameSession, BeforeAnyServerTimeTheClockIsTheRawTickCount) {
