@@ -254,7 +254,9 @@ private:
         for (int i = static_cast<int>(SceneName::InitScene); i <= static_cast<int>(SceneName::BattleScene); ++i) {
             const auto scene = static_cast<SceneName>(i);
             if (name != ToString(scene)) continue;
-            if (!MainGame::Instance()) return false;
+            // Current(), not Instance(): looking must not make a game root in
+            // the launch scene (the one of build scene 1 would be a second).
+            if (!MainGame::Current()) return false;
             try {
                 const SceneBase* s = MainGame::GetScene(scene);
                 return s && s->sceneState == SceneState::Active;
