@@ -118,7 +118,10 @@ protected:
                                                     .dump();
     }
 
-    // Runs tavik up to `scene` on the data root "data"; its exit status.
+    // Runs tavik up to `scene` on the data root "data"; its exit status. In
+    // real time (at 120 frames a second): the session's connect budget is
+    // engine time, and a stepped clock on a busy machine spends it before
+    // the peer process is even scheduled.
     int Run(const std::string& name, const std::string& scene) {
         const std::string cmd =
             ReleaseQuote(std::string(TAVIK_BINARY_DIR) + "/Scripts/tavik") + " --resources " +
@@ -127,7 +130,7 @@ protected:
             " --device-profile " + ReleaseQuote((road / "device" / "android.json").string()) + " --app-data " +
             ReleaseQuote(std::string(TAVIK_BINARY_DIR) + "/appdata") + " --data-root " +
             ReleaseQuote((dir / "data").string()) + " --build-settings " + ReleaseQuote((dir / "settings.json").string()) +
-            " --trace " + ReleaseQuote((dir / (name + ".jsonl")).string()) + " --dt 0.0333 --timeout 60 --until-scene " +
+            " --trace " + ReleaseQuote((dir / (name + ".jsonl")).string()) + " --fps 120 --timeout 60 --until-scene " +
             scene + " >/dev/null 2>" + ReleaseQuote((dir / (name + ".err")).string());
         const int raw = std::system(cmd.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
