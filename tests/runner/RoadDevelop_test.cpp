@@ -86,7 +86,11 @@ TEST(RoadDevelop, InitSceneFetchesTheDevelopmentDocumentChecksTheVersionAndGoesS
 
     std::vector<std::string> steps;
     for (const auto& line : RoadTraceLines(trace))
-        if (line.at("kind") != "event" && line.at("kind") != "store") steps.push_back(StepText(line));
+        // The account-id reply may or may not come before the run ends (the
+        // frame rate decides), so its end is left out.
+        if (line.at("kind") != "event" && line.at("kind") != "store" &&
+            !(line.at("kind") == "http_done" && line.value("url", "").find("/account/pelta") != std::string::npos))
+            steps.push_back(StepText(line));
     const std::vector<std::string> expected = {
         "build_scene Launch",
         "build_scene Game",

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -271,8 +272,12 @@ TEST_F(RoadRelease, FirstStartRunsTheHotUpdateRegistersTheAccountPicksAServerLog
     EXPECT_TRUE(std::is_sorted(trace.loaderValues.begin(), trace.loaderValues.end()));
     EXPECT_EQ(trace.loaderValues.back(), 100);
 
-    // The requests the portal saw, in order, and their bodies in wire order.
-    EXPECT_EQ(Routes(), (std::vector<std::string>{
+    // The requests the portal saw, in order, and their bodies in wire order
+    // (the two packages are fetched at once: their order at the server is
+    // the network's).
+    std::vector<std::string> routes = Routes();
+    if (routes.size() > 5) std::sort(routes.begin() + 4, routes.begin() + 6, std::greater<>());
+    EXPECT_EQ(routes, (std::vector<std::string>{
                             "GET /game/config/liveConfig.json", "POST /version/check", "POST /hotfix/version",
                             "GET /hotfix/android/1.2.3/HotfixConfig.json", "GET /hotfix/android/1.2.3.2/HotfixRes.zip",
                             "GET /hotfix/android/1.2.3.1/HotfixRes.zip", "POST /account/pelta",
