@@ -453,6 +453,15 @@ void MainGame::OnEnterScene(SceneName name) {
     }
     currentSceneName = name;
     m_startupTrace.push_back(std::string("enter ") + TavikGame::ToString(name));
+    if (Host::RoadTrace::enabled()) {
+        auto rootActive = [](Host::Transform* root) { return root && root->gameObject() && root->gameObject()->activeInHierarchy(); };
+        auto cameraOn = [](Host::Camera* camera) { return camera && camera->isActiveAndEnabled(); };
+        Host::RoadTrace::Step("game_root", {{"scene", TavikGame::ToString(name)},
+                                            {"mainRoot", rootActive(mainSceneRoot)},
+                                            {"mainCamera", cameraOn(mainCamera)},
+                                            {"battleRoot", rootActive(battleSceneRoot)},
+                                            {"battleCamera", cameraOn(battleCamera)}});
+    }
 }
 
 void MainGame::OnExitScene(SceneName name) {

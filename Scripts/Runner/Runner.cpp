@@ -34,6 +34,7 @@
 #include "host/scene/Engine.h"
 #include "host/scene/Scene.h"
 #include "host/JsonRead.h"
+#include "host/KeyValueStore.h"
 #include "host/RoadTrace.h"
 #include "host/android/AndroidStandIn.h"
 #include "host/android/JavaBridge.h"
@@ -254,7 +255,9 @@ private:
         for (int i = static_cast<int>(SceneName::InitScene); i <= static_cast<int>(SceneName::BattleScene); ++i) {
             const auto scene = static_cast<SceneName>(i);
             if (name != ToString(scene)) continue;
-            if (!MainGame::Instance()) return false;
+            // Current(), not Instance(): looking must not make a game root in
+            // the launch scene (the one of build scene 1 would be a second).
+            if (!MainGame::Current()) return false;
             try {
                 const SceneBase* s = MainGame::GetScene(scene);
                 return s && s->sceneState == SceneState::Active;
@@ -500,6 +503,12 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
     paths.temporaryCachePath = (dataRoot / "cache").lexically_normal().string();
     fs::create_directories(paths.temporaryCachePath, ec);
     Host::Application::SetPaths(paths);
+    // The user state ("prefs.json": the account id, the chosen server, ...)
+    // lives in the data root, so a second start finds what the first stored.
+    Host::PlayerPrefs::Open(dataRoot);
+    struct PrefsCloser {
+        ~PrefsCloser() { Host::PlayerPrefs::Close(); }
+    } closePrefsAtEnd;
 
     if (!o.platformStandins.empty() && !Host::PlatformServices::ConfigureFromFile(o.platformStandins))
         return bad("the platform stand-ins '" + o.platformStandins + "' cannot be used (see the log)");
@@ -593,6 +602,10 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
                                                  : engine.isRunning() ? std::string("frames") : std::string("quit")}});
     // The run's last step: transfers still finishing on other threads write no more.
     Host::RoadTrace::Close();
+    // Whatever ended the run, what the game stored is written, as on quitting the app.
+    if (Host::PlayerPrefs::Current()->IsDirty() && !Host::PlayerPrefs::Save())
+        Host::Debug::LogError("tavik: the user state could not be written to '" +
+                              Host::PlayerPrefs::Current()->FilePath().string() + "'");
     double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);

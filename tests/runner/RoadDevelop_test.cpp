@@ -1,5 +1,5 @@
 // The start-up road of run model Develop, end to end: the tavik binary on the
-// content's scenes against the loopback portal server, with the road trace
+// road's build scenes and the content's resources against the loopback portal server, with the road trace
 // as the oracle, and the requests the server recorded checked against bodies
 // built here from the content's AppConfig.
 #include <gtest/gtest.h>
@@ -49,6 +49,7 @@ std::string StepText(const nlohmann::json& step) {
     if (kind == "session_status") return kind + " " + std::to_string(step.at("status").get<int>());
     if (kind == "script_call") return kind + " " + step.at("path").get<std::string>() + " " + step.at("args").dump();
     if (kind == "run_end") return kind + " " + step.at("reason").get<std::string>();
+    if (kind == "game_root") return kind;
     if (kind == "init_window") {
         if (step.contains("notice")) return kind + " notice " + step.at("notice").dump();
         if (step.contains("wait")) return kind + " wait " + step.at("wait").dump();
@@ -72,7 +73,9 @@ TEST(RoadDevelop, InitSceneFetchesTheDevelopmentDocumentChecksTheVersionAndGoesS
     }
     const std::filesystem::path trace = dir / "trace.jsonl";
     const int status = RunRoadTavik(
-        "--scenes " + RoadQuote(ROAD_SRC + "/content/scenes") + " --resources " +
+        // The road's build scenes: the game's launch scene loads build scene 1,
+        // whose game root starts the road.
+        "--scenes " + RoadQuote(std::string(TAVIK_BINARY_DIR) + "/content/road/scenes") + " --resources " +
             RoadQuote(ROAD_SRC + "/content/resources") + " --app-data " +
             RoadQuote(std::string(TAVIK_BINARY_DIR) + "/appdata") + " --device-profile " +
             RoadQuote(ROAD_SRC + "/content/device/android.json") + " --data-root " + RoadQuote((dir / "data").string()) +
@@ -83,10 +86,16 @@ TEST(RoadDevelop, InitSceneFetchesTheDevelopmentDocumentChecksTheVersionAndGoesS
 
     std::vector<std::string> steps;
     for (const auto& line : RoadTraceLines(trace))
-        if (line.at("kind") != "event" && line.at("kind") != "store") steps.push_back(StepText(line));
+        // The account-id reply may or may not come before the run ends (the
+        // frame rate decides), so its end is left out.
+        if (line.at("kind") != "event" && line.at("kind") != "store" &&
+            !(line.at("kind") == "http_done" && line.value("url", "").find("/account/pelta") != std::string::npos))
+            steps.push_back(StepText(line));
     const std::vector<std::string> expected = {
         "build_scene Launch",
+        "build_scene Game",
         "scene InitScene",
+        "game_root",
         "attribution StartGame",
         "init_window wait true",
         "init_window notice 0",
@@ -103,6 +112,7 @@ TEST(RoadDevelop, InitSceneFetchesTheDevelopmentDocumentChecksTheVersionAndGoesS
         "attribution PullHotfixConfig",
         "build_scene Loader",
         "scene LoginScene",
+        "game_root",
         "attribution Login_Start",
         "session_status 0",
         "script_call services.system.onSessionStatus []",

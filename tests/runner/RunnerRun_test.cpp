@@ -294,6 +294,24 @@ TEST_F(RunnerRoad, UntilSceneEndsWithZeroAfterOneFrameWithTheSceneAndTheTraceSay
     EXPECT_FALSE(Host::RoadTrace::enabled()) << "the trace ends with the run";
 }
 
+// Waiting for a game scene in a build scene without a game root looks, and
+// makes nothing: a game root made by the look would enter InitScene here and
+// again with the one of build scene 1.
+TEST_F(RunnerRoad, WaitingForAGameSceneMakesNoGameRoot) {
+    auto o = SceneA();
+    o.untilScene = "MainScene";
+    o.frames = 4;
+    std::ostringstream out, err;
+    ASSERT_EQ(TavikGame::RunRunner(o, out, err), TavikGame::RUNNER_EXIT_OK) << err.str();
+    EXPECT_NE(out.str().find("Summary: frames=4 "), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("MainGame"), std::string::npos) << out.str();
+    for (const auto& line : TraceLines(o.trace)) {
+        EXPECT_NE(line.at("kind"), "scene") << line.dump();
+        EXPECT_NE(line.at("kind"), "game_root") << line.dump();
+    }
+    EXPECT_EQ(TraceLines(o.trace).back().at("reason"), "frames");
+}
+
 TEST_F(RunnerRoad, TimeoutEndsWithThreeAfterWritingTheLastStep) {
     auto o = SceneA();
     o.untilScene = "NeverLoaded";
@@ -400,7 +418,7 @@ TEST(RunnerRun, TheGameSceneEntersInitSceneAndUntilSceneEndsTheRunThere) {
         if (line.contains("reason")) step += " " + line.at("reason").get<std::string>();
         steps.push_back(step);
     }
-    EXPECT_EQ(steps, (std::vector<std::string>{"build_scene Game", "scene InitScene", "attribution", "init_window",
+    EXPECT_EQ(steps, (std::vector<std::string>{"build_scene Game", "scene InitScene", "game_root", "attribution", "init_window",
                                                "init_window", "http", "run_end until-scene"}));
     EXPECT_EQ(lines.back().at("frame"), 1);
 }

@@ -1,4 +1,5 @@
-// vorn_hotfix_demo: the hot update end to end on the terminal.
+// vorn_hotfix_demo: a small hot-update data set for trying the hot update by
+// hand (the start-up road, scripts/demo, uses the road content instead).
 //
 //   vorn_hotfix_demo dataset OUT
 //       writes a demo data set: OUT/resources/Config/AppConfig.json (run model
@@ -6,13 +7,6 @@
 //       set: config records, the script bundles of the source tree's scripts,
 //       a few data files), and OUT/server/android/ with the description of
 //       1.0.2 and the packages of 1.0.1 and 1.0.2.
-//   vorn_hotfix_demo run --dataset OUT --server URL --data-root DIR
-//       URL serves OUT/server (e.g. http://127.0.0.1:8000/files). Does what the
-//       start-up road will do: sets the remote roots from URL, the device's
-//       lower-cased OS tag and "1.0.2", runs the hot update with an observer
-//       that prints each step and a progress bar, starts the scripts on
-//       "HOTFIX_FINISHED". Exit 0 when the update finished and the scripts
-//       started, 1 otherwise, 2 on bad arguments.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -143,106 +137,11 @@ int MakeDataset(const fs::path& out) {
     return 0;
 }
 
-/// Prints every step on its own line and the progress as a bar.
-class TerminalCallback : public VornEngine::Core::HotfixEventCallback {
-public:
-    bool finished = false;
-    bool failed = false;
-
-protected:
-    void OnCallback(const std::optional<std::string>& errorMsg) override {
-        EndBar();
-        std::cout << "hotfix: " << VornEngine::Core::ToString(hotfixEvent);
-        if (errorMsg) std::cout << " \"" << *errorMsg << "\"";
-        std::cout << "\n" << std::flush;
-        finished = hotfixEvent == HotfixEvent::HotfixFinished;
-        failed = hotfixEvent == HotfixEvent::HotfixFailed;
-    }
-    void OnProgress(float value) override {
-        const float shown = value < 0 ? 0 : (value > 1 ? 1 : value);  // shown capped at 1
-        const int filled = static_cast<int>(shown * 30.0f + 0.5f);
-        if (filled == m_lastFilled) return;
-        m_lastFilled = filled;
-        std::cout << "\r  [" << std::string(static_cast<std::size_t>(filled), '#')
-                  << std::string(static_cast<std::size_t>(30 - filled), '.') << "] " << static_cast<int>(shown * 100.0f + 0.5f)
-                  << "%" << std::flush;
-        m_bar = true;
-    }
-
-public:
-    /// Ends the progress line, so the next output starts on its own line.
-    void EndBar() {
-        if (m_bar) std::cout << "\n";
-        m_bar = false;
-        m_lastFilled = -1;
-    }
-private:
-    bool m_bar = false;
-    int m_lastFilled = -1;
-};
-
-int Run(const fs::path& dataset, const std::string& serverRoot, const fs::path& dataRoot) {
-    fs::create_directories(dataRoot);
-    Host::Application::SetPaths({fs::absolute(dataRoot).string(), fs::absolute(dataset / "streaming").string(),
-                                 fs::absolute(dataset / "app").string(), fs::absolute(dataRoot / "cache").string()});
-    Host::Resources::SetRoot(fs::absolute(dataset / "resources").string());
-    Host::Debug::SetStderrEnabled(false);
-    Host::Debug::SetLogFile((fs::absolute(dataRoot) / "demo.log").string());
-    TavikGame::LuaGenerate::InstallLuaBindList();
-
-    Host::Engine::Options options;
-    options.virtualClock = true;
-    Host::Engine engine(options);
-    Host::Application::SetDeviceProfile(Host::DeviceProfile::AndroidDefault());
-    VornEngine::App::runModel = VornEngine::AppRunModel::Release;
-
-    bool scriptsStarted = false;
-    auto observer = std::make_shared<TerminalCallback>();
-    VornEngine::Core::Messenger::AddListener(VornEngine::Core::MessengerEvent::HOTFIX_FINISHED,
-                                             VornEngine::Core::Callback<>([&] {
-                                                 observer->EndBar();
-                                                 VornEngine::Core::Lua::Initialize();
-                                                 scriptsStarted = static_cast<bool>(VornEngine::Core::Lua::Instance()->luaState);
-                                                 std::cout << "lua: the script host started (entry scripts vornengine, luascript ran)\n";
-                                             }));
-
-    HotfixUpdate::SetRemoteRoots(serverRoot, "1.0.2");
-    std::cout << "hotfix: RemoteRoot " << HotfixUpdate::RemoteRoot << "\n"
-              << "hotfix: RemoteLastVersionRoot " << HotfixUpdate::RemoteLastVersionRoot << "\n";
-    HotfixUpdate::Instance()->Initialize(observer);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!observer->finished && !observer->failed && std::chrono::steady_clock::now() < deadline) {
-        engine.Step(1.0f / 30.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    for (int i = 0; i < 3; ++i) engine.Step(1.0f / 30.0f);  // a few frames of the started scripts
-    if (scriptsStarted) VornEngine::Core::Lua::Close();
-    engine.Quit();
-    std::cout << "demo: hot update " << (observer->finished ? "finished" : "did not finish") << ", scripts "
-              << (scriptsStarted ? "started" : "not started") << "\n";
-    std::cout << "demo: data/news.txt now reads: "
-              << [&] {
-                     std::ifstream in(fs::path(dataRoot) / "Android" / "data" / "news.txt");
-                     std::string line;
-                     std::getline(in, line);
-                     return line;
-                 }()
-              << "\n";
-    return observer->finished && scriptsStarted ? 0 : 1;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "dataset") return MakeDataset(args[1]);
-    if (!args.empty() && args[0] == "run") {
-        std::map<std::string, std::string> flags;
-        for (std::size_t i = 1; i + 1 < args.size(); i += 2) flags[args[i]] = args[i + 1];
-        if (flags.count("--dataset") && flags.count("--server") && flags.count("--data-root"))
-            return Run(flags["--dataset"], flags["--server"], flags["--data-root"]);
-    }
-    std::cerr << "usage: vorn_hotfix_demo dataset OUT\n"
-                 "       vorn_hotfix_demo run --dataset OUT --server URL --data-root DIR\n";
+    std::cerr << "usage: vorn_hotfix_demo dataset OUT\n";
     return 2;
 }

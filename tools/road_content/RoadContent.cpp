@@ -86,7 +86,14 @@ json BundleDescription(const fs::path& scripts) {
         {"ui/login",
          {{"assets",
            {text("package", UIPackage("login01", "login", {"login_window", "server_list_window", "point_effect_window"}))}}}},
-        {"shader/shader", {{"assets", {{{"file", "c/SequenceFrameUV.shader"}, {"name", "SequenceFrameUV"}}}}}},
+        // The base resources wait for the collection by this name; without it
+        // the loader never lets MainScene in.
+        {"shader/shader",
+         {{"assets",
+           {{{"file", "c/SequenceFrameUV.shader"}, {"name", "SequenceFrameUV"}},
+            {{"name", "ShaderVariants.shadervariants"},
+             {"kind", "shadervariants"},
+             {"json", {{"shaders", {{{"shader", "VornEngine/SequenceFrameUV"}}}}}}}}}}},
         {"map/terrain/terrain",
          {{"dependencies", {"shader/shader"}},
           {"assets",
