@@ -46,6 +46,12 @@ public:
     std::filesystem::path dataRoot() const { return m_dir / "data"; }
     std::filesystem::path traceFile() const { return m_dir / ("trace" + std::to_string(m_runs) + ".jsonl"); }
 
+    /// The clock of the next runs: by default frames as fast as 250 a second,
+    /// each stepping the real time it took. A virtual clock (--dt) would spend
+    /// the game server's 15 s connect budget in a few milliseconds of real time
+    /// when the machine is busy, and the connect would time out without cause.
+    void SetClock(const std::string& arguments) { m_clock = arguments; }
+
     /// Scripts the portal's routes per request (see http_server.py "routes").
     void Routes(const nlohmann::json& routes) {
         m_scenario["routes"] = routes;
@@ -75,7 +81,7 @@ public:
                           Quote(std::string(TAVIK_BINARY_DIR) + "/appdata") + " --data-root " +
                           Quote(dataRoot().string()) + " --build-settings " +
                           Quote((m_dir / "settings.json").string()) + " --trace " + Quote(traceFile().string()) +
-                          " --dt 0.0333 --timeout " + std::to_string(timeoutSeconds) + " " + extra;
+                          " " + m_clock + " --timeout " + std::to_string(timeoutSeconds) + " " + extra;
         if (!standins.is_null()) {
             const auto file = m_dir / ("standins" + std::to_string(m_runs) + ".json");
             std::ofstream(file) << standins.dump();
@@ -206,6 +212,7 @@ private:
     HttpServer m_portal;
     nlohmann::json m_scenario;
     int m_runs = 0;
+    std::string m_clock = "--fps 250";
 };
 
 } // namespace TestSupport
