@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct InitFailure {
     std::vector<std::string> expected;  // in order
     std::vector<std::string> absent;    // step prefixes that must not appear
 };
+
+// Shown by name in the test listing.
+void PrintTo(const InitFailure& c, std::ostream* os) { *os << c.name; }
 
 class RoadInitFailure : public ::testing::TestWithParam<InitFailure> {};
 

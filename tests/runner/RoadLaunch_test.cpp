@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,9 @@ struct LaunchOutcome {
     nlohmann::json standins;
     std::vector<std::string> expected;  // the launch steps after "build_scene Launch"
 };
+
+// Shown by name in the test listing.
+void PrintTo(const LaunchOutcome& c, std::ostream* os) { *os << c.name; }
 
 class RoadLaunchOutcome : public ::testing::TestWithParam<LaunchOutcome> {};
 

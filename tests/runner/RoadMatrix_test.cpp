@@ -5,6 +5,7 @@
 // device id the account-id request carries.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct RunModelRow {
     bool initDev;                     // "init_dev" (else the portal road only)
     bool md5Device;                   // the device id sent is md5(id + "|" + channel) (else the stored one)
 };
+
+// Shown by name in the test listing.
+void PrintTo(const RunModelRow& c, std::ostream* os) { *os << c.runModel; }
 
 const std::vector<std::string> FULL_HOTFIX = {
     "hotfix InitVersion",   "hotfix CheckBase",      "hotfix UnpackBase",      "hotfix InitUpdate",
