@@ -80,8 +80,13 @@ InitWindow* InitWindow::Progress(bool active, float value) {
 }
 
 InitWindow* InitWindow::Box(InitBoxType bt, const std::string& message, Action confirm, Action cancel) {
-    if (Host::RoadTrace::enabled())
-        Host::RoadTrace::Step("init_window", {{"box", ToString(bt)}, {"bt", static_cast<int>(bt)}, {"message", message}});
+    if (Host::RoadTrace::enabled()) {
+        // "quits": neither button has an action, so each one ends the game.
+        Host::RoadTrace::Step("init_window", {{"box", ToString(bt)},
+                                              {"bt", static_cast<int>(bt)},
+                                              {"message", message},
+                                              {"quits", !confirm && !cancel}});
+    }
     if (m_boxController) m_boxController->setSelectedIndex(1);
     if (m_btController) m_btController->setSelectedIndex(static_cast<int>(bt));
     m_conformCallback = std::move(confirm);

@@ -3,10 +3,13 @@
 #include "Core/Native/UNative.h"
 #include "host/Log.h"
 #include "host/MainThread.h"
+#include "host/RoadTrace.h"
 #include "host/gui/BasicUI.h"
 #include "host/scene/ComponentFactory.h"
 #include "host/scene/Scene.h"
 #include "host/scene/SceneFields.h"
+
+#include <nlohmann/json.hpp>
 
 namespace TavikGame {
 
@@ -103,6 +106,7 @@ void Launch::ShowText(const std::string& message) {
     if (!text) return;
     text->SetVisible(true);
     text->SetText(message);
+    if (Host::RoadTrace::enabled()) Host::RoadTrace::Step("launch", {{"text", message}});
 }
 
 void Launch::ApplyProgress(int progress) {
@@ -110,6 +114,7 @@ void Launch::ApplyProgress(int progress) {
     if (slider) {
         slider->SetMaxValue(100);
         slider->SetValue(static_cast<float>(progress));
+        if (Host::RoadTrace::enabled()) Host::RoadTrace::Step("launch", {{"slider", progress}});
     }
 }
 

@@ -50,6 +50,7 @@ std::string StepText(const nlohmann::json& step) {
     if (kind == "script_call") return kind + " " + step.at("path").get<std::string>() + " " + step.at("args").dump();
     if (kind == "run_end") return kind + " " + step.at("reason").get<std::string>();
     if (kind == "game_root") return kind;
+    if (kind == "script_host") return kind + " " + step.at("event").get<std::string>();
     if (kind == "init_window") {
         if (step.contains("notice")) return kind + " notice " + step.at("notice").dump();
         if (step.contains("wait")) return kind + " wait " + step.at("wait").dump();
@@ -94,6 +95,7 @@ TEST(RoadDevelop, InitSceneFetchesTheDevelopmentDocumentChecksTheVersionAndGoesS
     const std::vector<std::string> expected = {
         "build_scene Launch",
         "build_scene Game",
+        "script_host start",  // at once in Develop
         "scene InitScene",
         "game_root",
         "attribution StartGame",

@@ -418,7 +418,7 @@ TEST(RunnerRun, TheGameSceneEntersInitSceneAndUntilSceneEndsTheRunThere) {
         if (line.contains("reason")) step += " " + line.at("reason").get<std::string>();
         steps.push_back(step);
     }
-    EXPECT_EQ(steps, (std::vector<std::string>{"build_scene Game", "scene InitScene", "game_root", "attribution", "init_window",
+    EXPECT_EQ(steps, (std::vector<std::string>{"build_scene Game", "script_host", "scene InitScene", "game_root", "attribution", "init_window",
                                                "init_window", "http", "run_end until-scene"}));
     EXPECT_EQ(lines.back().at("frame"), 1);
 }

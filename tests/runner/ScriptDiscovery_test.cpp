@@ -22,8 +22,14 @@ std::string FileText(const std::filesystem::path& p) {
 }
 
 int RunBinary(const std::string& args, const std::filesystem::path& errFile) {
-    std::string cmd = Quoted(std::string(TAVIK_BINARY_DIR) + "/Scripts/tavik") + " " + args + " >/dev/null 2>" +
-                      Quoted(errFile.string());
+    // Appended step by step: the one-expression form trips a false array-bounds warning of g++ 12.
+    std::string binary = TAVIK_BINARY_DIR;
+    binary += "/Scripts/tavik";
+    std::string cmd = Quoted(binary);
+    cmd += " ";
+    cmd += args;
+    cmd += " >/dev/null 2>";
+    cmd += Quoted(errFile.string());
     int raw = std::system(cmd.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }

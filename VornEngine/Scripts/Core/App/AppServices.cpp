@@ -6,6 +6,7 @@
 #include "Core/Net/TCPSession.h"
 #include "Core/SDK/SDK.h"
 #include "Core/i18n/i18n.h"
+#include "host/RoadTrace.h"
 
 namespace VornEngine {
 
@@ -23,7 +24,10 @@ void AppServices::InitializePlatformServices() {
     if (Core::SDK* sdk = Core::SDK::Instance()) sdk->Initialize();
 }
 
-void AppServices::StartScripts() { Core::Lua::Initialize(); }
+void AppServices::StartScripts() {
+    if (Host::RoadTrace::enabled()) Host::RoadTrace::Step("script_host", {{"event", "start"}});
+    Core::Lua::Initialize();
+}
 
 void AppServices::DisconnectSession() { Core::TCPSession::Disconnecte(); }
 
