@@ -2,6 +2,8 @@
 // dependency check's continuation and the token arrive on other threads.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <algorithm>
 #include <thread>
 #include <vector>
@@ -77,6 +79,11 @@ TEST_F(GameSDKLogHookConcurrency, FourThreadsLoggingAtOnceGiveFourIntactTexts) {
     messaging->SetDependencyStatus(Host::DependencyStatus::Available, Host::Delivery::Thread());
     messaging->SetRegistrationToken("token-from-a-thread", Host::Delivery::Thread());
     GameSDK::Initialize();
+    // The dependency check goes on on a worker thread; once it is through, the
+    // token handlers are in place and the first token has been kept.
+    for (int waited = 0; GameSDK::firebaseToken() != "token-from-a-thread" && waited < 10000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(GameSDK::firebaseToken(), "token-from-a-thread");
     crash->Clear();
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
@@ -100,8 +107,7 @@ TEST_F(GameSDKLogHookConcurrency, FourThreadsLoggingAtOnceGiveFourIntactTexts) {
     for (int t = 0; t < 4; ++t)
         EXPECT_EQ(exceptions[t], std::string(2000, static_cast<char>('a' + t)) + "\nLogType:\nException\nstackTrace:\n" +
                                      std::string(3000, static_cast<char>('A' + t)) + "\n");
-    const std::string token = GameSDK::firebaseToken();
-    EXPECT_TRUE(token == "token-2" || token == "token-from-a-thread") << token;
+    EXPECT_EQ(GameSDK::firebaseToken(), "token-2");
 }
 
 TEST_F(GameSDKLogHookConcurrency, ChannelReportsFromThreadsReachTheFacadeOnTheMainThread) {
