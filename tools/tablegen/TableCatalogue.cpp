@@ -152,7 +152,6 @@ std::vector<std::string> WriteCatalogueSources(TableCatalogue catalogue, const s
     std::string all = std::string(HEADING) + "#pragma once\n// Every table class.\n";
     std::string source = std::string(HEADING) + "// Compiles every table class once and names it for log lines and scripts.\n"
                                                 "#include \"Core/Table/Generated/AllTables.h\"\n#include \"host/TypeName.h\"\n\n";
-    std::string definitions;
     for (const CatalogueTable& table : catalogue.tables) {
         ClassSourceOptions options{catalogue.tableNamespace, table.name, table.layout};
         options.outOfLineMembers = true;
@@ -168,7 +167,10 @@ std::vector<std::string> WriteCatalogueSources(TableCatalogue catalogue, const s
         source += "HOST_TYPE_NAME(" + cppNamespace + "::" + table.name + "Table, \"" + dotted + table.name + "Table\");\n";
         source += "HOST_TYPE_NAME(" + cppNamespace + "::" + table.name + "TableData, \"" + dotted + table.name +
                   "TableData\");\n";
-        definitions += "\n" + TableClassSource::OutOfLineDefinitions(options);
+        // Each table's reader in a file of its own, so the readers compile side by side.
+        write(table.name + "Table.cpp", std::string(HEADING) + "#include \"Core/Table/Generated/" +
+                                            TableClassSource::FileNameOf(table.name) + "\"\n\n" +
+                                            TableClassSource::OutOfLineDefinitions(options));
     }
     list += "    /* end */\n\n"
             "// X(Name, Table, Layout, ScriptVisible) for every hand-made view over another table's text.\n"
@@ -181,7 +183,7 @@ std::vector<std::string> WriteCatalogueSources(TableCatalogue catalogue, const s
     list += "    /* end */\n";
     write("TableList.h", list);
     write("AllTables.h", all);
-    write("GeneratedTables.cpp", source + definitions);
+    write("GeneratedTables.cpp", source);
     return written;
 }
 

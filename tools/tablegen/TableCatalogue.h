@@ -50,7 +50,8 @@ struct TableCatalogue {
 DataFormatOptions ParseLayout(const std::string& name);
 
 /// Writes every generated file of a catalogue into a folder: the headers
-/// "<Name>Table.h", "TableList.h" (X-macro lists of tables and views),
+/// "<Name>Table.h" with the readers they declare in "<Name>Table.cpp",
+/// "TableList.h" (X-macro lists of tables and views),
 /// "AllTables.h" and "GeneratedTables.cpp". A file whose content would not
 /// change is not rewritten. Returns the files written.
 std::vector<std::string> WriteCatalogueSources(TableCatalogue catalogue, const std::string& outDir);

@@ -284,9 +284,10 @@ std::string TableClassSource::Generate(ClassSourceOptions& options, const std::v
         text.replace(begin, end + 7 - begin, "    void InitializeSingleton() override;\n");
         const std::string ctor = "(DataFormatOptions::" + ToString(options.dataFormatOptions) + ") {}\n";
         text.insert(text.find(ctor) + ctor.size(),
-                    "    /// The destructor and InitializeSingleton are defined in the catalogue's\n"
-                    "    /// GeneratedTables.cpp, so the reader of the rows is compiled there only,\n"
-                    "    /// not in every file that uses the table.\n"
+                    "    /// The destructor and InitializeSingleton are defined in " + options.tableName +
+                        "Table.cpp,\n"
+                    "    /// so the reader of the rows is compiled there only, not in every file\n"
+                    "    /// that uses the table.\n"
                     "    ~" + options.tableName + "Table() override;\n");
     }
     return text;

@@ -37,8 +37,8 @@ struct ClassSourceOptions {
     std::string tableName;
     DataFormatOptions dataFormatOptions = DataFormatOptions::IntDictionary;
     /// Declares the table class's destructor and InitializeSingleton in the
-    /// header and leaves their definitions (OutOfLineDefinitions) to the one
-    /// source that compiles every table, the catalogue's GeneratedTables.cpp.
+    /// header and leaves their definitions (OutOfLineDefinitions) to the
+    /// table's own source that the catalogue writes, "<Name>Table.cpp".
     /// Off: the header stands alone (workbook exports).
     bool outOfLineMembers = false;
 };

@@ -65,9 +65,9 @@ public:
     using Int2IntRows = VornEngine::Core::Excel2Table::TableInt2IntDictionary<Row>;
 
     ArmyTable() : dataFormatOptions(DataFormatOptions::IntDictionary) {}
-    /// The destructor and InitializeSingleton are defined in the catalogue's
-    /// GeneratedTables.cpp, so the reader of the rows is compiled there only,
-    /// not in every file that uses the table.
+    /// The destructor and InitializeSingleton are defined in ArmyTable.cpp,
+    /// so the reader of the rows is compiled there only, not in every file
+    /// that uses the table.
     ~ArmyTable() override;
 
     /// The layout that InitializeSingleton reads and the lookups serve.
