@@ -80,18 +80,23 @@ TEST(RoadDevelop, InitSceneFetchesTheDevelopmentDocumentChecksTheVersionAndGoesS
             RoadQuote(ROAD_SRC + "/content/resources") + " --app-data " +
             RoadQuote(std::string(TAVIK_BINARY_DIR) + "/appdata") + " --device-profile " +
             RoadQuote(ROAD_SRC + "/content/device/android.json") + " --data-root " + RoadQuote((dir / "data").string()) +
-            " --build-settings " + RoadQuote((dir / "build-settings.json").string()) + " --dt 0.0333 --timeout 60" +
+            " --build-settings " + RoadQuote((dir / "build-settings.json").string()) + " --fps 250 --timeout 60" +
             " --until-scene LoginScene --trace " + RoadQuote(trace.string()),
         dir);
     ASSERT_EQ(status, 0) << std::ifstream(dir / "stderr.txt").rdbuf();
 
     std::vector<std::string> steps;
-    for (const auto& line : RoadTraceLines(trace))
-        // The account-id reply may or may not come before the run ends (the
-        // frame rate decides), so its end is left out.
-        if (line.at("kind") != "event" && line.at("kind") != "store" &&
-            !(line.at("kind") == "http_done" && line.value("url", "").find("/account/pelta") != std::string::npos))
-            steps.push_back(StepText(line));
+    bool accountAsked = false;
+    for (const auto& line : RoadTraceLines(trace)) {
+        if (line.at("kind") == "event" || line.at("kind") == "store") continue;
+        // The run ends at the first frame in the login scene; how far the
+        // account road gets after its request (the reply, the registration's
+        // window) depends on how fast the loopback server answers, so the
+        // steps after the request are left out but the end of the run.
+        if (accountAsked && line.at("kind") != "run_end") continue;
+        steps.push_back(StepText(line));
+        if (steps.back() == "http POST /account/pelta") accountAsked = true;
+    }
     const std::vector<std::string> expected = {
         "build_scene Launch",
         "build_scene Game",
