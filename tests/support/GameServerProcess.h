@@ -25,6 +25,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/PortScriptProcess.h"
+
 extern char** environ;
 
 namespace TestSupport {
@@ -102,46 +104,19 @@ public:
 
 private:
     void Start() {
-        int in[2], out[2];
-        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("GameServerProcess: pipe failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         const std::string script = std::string(TAVIK_SOURCE_DIR) + "/tools/fake_game_server.py";
         std::vector<std::string> args = {TAVIK_PYTHON, script, "--lifetime", std::to_string(m_options.lifetimeSeconds),
                                          "--proto-py", std::string(TAVIK_BINARY_DIR) + "/protocol/py"};
         if (!m_options.capture.empty()) args.insert(args.end(), {"--capture", m_options.capture});
         if (!m_options.scenario.empty()) args.insert(args.end(), {"--scenario", m_options.scenario});
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int rc = posix_spawn(&m_pid, TAVIK_PYTHON, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        m_stdin = in[1];
-        if (rc != 0) {
-            close(out[0]);
-            throw std::runtime_error("GameServerProcess: could not start " + script);
-        }
-        std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (line.find('\n') == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd p{out[0], POLLIN, 0};
-            if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-            char buf[64];
-            const ssize_t n = read(out[0], buf, sizeof buf);
-            if (n <= 0) break;
-            line.append(buf, static_cast<std::size_t>(n));
-        }
-        close(out[0]);
-        if (line.rfind("PORT ", 0) != 0) {
+        TestSupport::PortScriptProcess started = TestSupport::StartPortScript(args, "GameServerProcess", script);
+        m_pid = started.pid;
+        m_stdin = started.stdinFd;
+        if (started.port() == 0) {
             Stop();
-            throw std::runtime_error("GameServerProcess: no port line from " + script + " (got '" + line + "')");
+            throw std::runtime_error("GameServerProcess: no port line from " + script + " (got '" + started.firstLine + "')");
         }
-        m_port = std::stoi(line.substr(5));
+        m_port = started.port();
     }
 
     Options m_options;
