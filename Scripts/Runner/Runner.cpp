@@ -223,10 +223,10 @@ bool ApplyRoadFiles(const RunnerOptions& o, std::string& error) {
 // one whole frame ran with it), a restart request, --timeout.
 class RoadWatch {
 public:
-    // `javaCallsBefore`: the size of the Java call record before this run
-    // (earlier runs of the same process leave theirs).
-    RoadWatch(const RunnerOptions& o, std::size_t javaCallsBefore)
-        : m_options(o), m_started(std::chrono::steady_clock::now()), m_seenCalls(javaCallsBefore) {}
+    // `android`: this run's Android side, whose count of restart requests is watched.
+    RoadWatch(const RunnerOptions& o, const Host::AndroidStandIn& android)
+        : m_options(o), m_started(std::chrono::steady_clock::now()), m_android(android),
+          m_restartsBefore(android.restarts()) {}
 
     // Before each frame: true to stop now.
     bool BeforeFrame() {
@@ -270,19 +270,12 @@ private:
     }
 
     // A call of the plugin's core.Utils "restart" since the last look.
-    bool RestartRequested() {
-        const std::vector<Host::JavaCall> calls = Host::JavaWorld::calls();
-        if (calls.size() < m_seenCalls) m_seenCalls = 0;  // the record was cleared
-        bool restart = false;
-        for (std::size_t i = m_seenCalls; i < calls.size(); ++i)
-            restart = restart || (calls[i].target == Host::AndroidClasses::UTILS && calls[i].member == "restart");
-        m_seenCalls = calls.size();
-        return restart;
-    }
+    bool RestartRequested() const { return m_android.restarts() > m_restartsBefore; }
 
     const RunnerOptions& m_options;
     std::chrono::steady_clock::time_point m_started;
-    std::size_t m_seenCalls;
+    const Host::AndroidStandIn& m_android;
+    int m_restartsBefore;
     bool m_untilReached = false;
     std::optional<int> m_status;
     std::string m_reason;
@@ -558,7 +551,6 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
         Host::AndroidStandIn standIn;
     } androidSide;
     Host::AndroidStandIn& android = androidSide.standIn;
-    const std::size_t javaCallsBefore = Host::JavaWorld::calls().size();
     if (standins.androidConfig && !android.LoadConfigText(*standins.androidConfig, o.standins))
         return bad("the stand-in file '" + o.standins + "' has an Android stand-in that cannot be used (see the log)");
     if (standins.mainExpansionFile.value_or(o.placeMainExpansionFile)) {
@@ -584,7 +576,7 @@ int RunRunner(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
     auto previousTerm = std::signal(SIGTERM, OnStopSignal);
     auto started = std::chrono::steady_clock::now();
     int frames = 0;
-    RoadWatch watch(o, javaCallsBefore);
+    RoadWatch watch(o, android);
     if (o.dt) {
         int limit = o.frames.value_or(-1);
         while ((limit < 0 || frames < limit) && engine.isRunning() && !g_stopRequested.load() && !watch.BeforeFrame()) {
